@@ -1,0 +1,42 @@
+#include "support/VirtualClock.h"
+
+namespace tolmaren::test {
+
+using platform::Scheduler;
+
+VirtualClock::VirtualClock(const QDateTime &start)
+{
+    Scheduler::useVirtualTime(start);
+}
+
+VirtualClock::~VirtualClock()
+{
+    Scheduler::useVirtualTime();
+}
+
+void VirtualClock::advance(qint64 ms)
+{
+    Scheduler::instance().advance(ms);
+}
+
+void VirtualClock::runDue()
+{
+    Scheduler::instance().runDue();
+}
+
+qint64 VirtualClock::now() const
+{
+    return Scheduler::instance().now();
+}
+
+QDateTime VirtualClock::dateTime() const
+{
+    return Scheduler::instance().currentDateTime();
+}
+
+void VirtualClock::setDateTime(const QDateTime &dt)
+{
+    Scheduler::instance().setVirtualDateTime(dt);
+}
+
+} // namespace tolmaren::test

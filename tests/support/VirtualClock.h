@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+
+#include <QDateTime>
+
+namespace tolmaren::test {
+
+// Puts the scheduler on virtual time for the life of the fixture; time moves
+// only when the test advances it.
+class VirtualClock
+{
+public:
+    explicit VirtualClock(const QDateTime &start = QDateTime(QDate(2024, 12, 20), QTime(12, 0)));
+    ~VirtualClock();
+
+    void advance(qint64 ms);
+    void runDue();
+    qint64 now() const;
+    QDateTime dateTime() const;
+    void setDateTime(const QDateTime &dt);
+};
+
+} // namespace tolmaren::test
