@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/graphics/SolidColorStroke.h"
+
+#include <limits>
+
+namespace tolmaren::platform::graphics {
+
+// A solid stroke drawn as dashes: dash long, then gap skipped, along the
+// outline.
+struct SolidColorDashStroke : SolidColorStroke
+{
+    double dash = std::numeric_limits<double>::quiet_NaN();
+    double gap = std::numeric_limits<double>::quiet_NaN();
+};
+
+} // namespace tolmaren::platform::graphics
