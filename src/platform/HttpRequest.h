@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+namespace tolmaren::platform {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+using HttpFormFields = QList<QPair<QString, QString>>;
+
+// What to send: a GET or a URL-encoded form POST with its headers.
+class HttpRequest
+{
+public:
+    enum class Method { Get, Post };
+
+    // A transfer that receives nothing for this long fails.
+    static constexpr qint64 DEFAULT_TIMEOUT_MS = 30000;
+
+    HttpRequest() = default;
+    explicit HttpRequest(const QUrl &url, Method method = Method::Get);
+
+    static HttpRequest get(const QUrl &url);
+    static HttpRequest post(const QUrl &url, const HttpFormFields &form);
+
+    QUrl url;
+    Method method = Method::Get;
+    HttpHeaders headers;
+    // POST: the body; GET: appended to the query.
+    HttpFormFields form;
+    qint64 timeoutMs = DEFAULT_TIMEOUT_MS;
+    // The body is handed out in chunks (HttpCall::dataReceived) and not kept.
+    bool streamBody = false;
+
+    HttpRequest &header(const QByteArray &name, const QByteArray &value);
+
+    // Fields as "name=value" pairs joined by "&", every reserved character
+    // percent-encoded ("+" included, so that it does not arrive as a blank).
+    static QByteArray encodeForm(const HttpFormFields &form);
+    // The address that goes on the wire: GET fields appended to the query.
+    QUrl effectiveUrl() const;
+};
+
+} // namespace tolmaren::platform
