@@ -234,6 +234,9 @@ void SkinnableComponent::applySkinState()
             logger()->debug(this, QStringLiteral("skinState"), QStringLiteral("skin has no state ") + m_skinState);
         m_skin->setState(QString());
     }
+    // A state may make or drop parts.
+    if (!m_creating)
+        findSkinParts();
 }
 
 void SkinnableComponent::followSkinSize()
@@ -251,7 +254,14 @@ void SkinnableComponent::followSkinSize()
 void SkinnableComponent::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickItem::itemChange(change, data);
-    if (change == ItemSceneChange && data.window && !m_skin)
+    if (change == ItemSceneChange && data.window && !m_skin && isComponentComplete())
+        createSkin();
+}
+
+void SkinnableComponent::componentComplete()
+{
+    QQuickItem::componentComplete();
+    if (window() && !m_skin)
         createSkin();
 }
 

@@ -14,7 +14,8 @@ namespace tolmaren::platform {
 // A behaviour item whose look is a QML skin of the app's module. The class
 // names its skin and its parts (found in the skin by objectName, required or
 // optional) and drives the skin's named states through skinState. The skin is
-// made with the application's one engine when the item first joins a scene.
+// made with the application's one engine when the item first joins a scene
+// (for an item declared in QML: once its declaration is complete).
 // A skin that fails to load or lacks a required part is reported through
 // skinFailed() and the log; the item stays usable without it.
 class SkinnableComponent : public QQuickItem
@@ -76,6 +77,7 @@ protected:
     virtual void onCreationComplete();
 
     void itemChange(ItemChange change, const ItemChangeData &data) override;
+    void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
