@@ -72,6 +72,18 @@ QString pad2(int value)
     return value < 10 && value >= 0 ? QStringLiteral("0") + QString::number(value) : QString::number(value);
 }
 
+// A local wall-clock time. One that falls in a gap (clocks put forward) is
+// read with the offset before the gap, as ECMAScript reads it.
+QDateTime localDateTime(const QDate &day, const QTime &time)
+{
+    const QDateTime local(day, time, Qt::LocalTime);
+    if (local.isValid() || !day.isValid())
+        return local;
+    const int offsetBefore = QDateTime(day.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
+    const qint64 wallMs = QDateTime(day, time, Qt::UTC).toMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch(wallMs - qint64(offsetBefore) * 1000);
+}
+
 // Seconds of the day of a bound, counted modulo one day.
 qint64 boundOfDay(qint32 seconds)
 {
@@ -159,7 +171,7 @@ QDateTime DateUtils::stringToDate(const QString &text)
         return unreadable();
     const QDate day = QDate::fromJulianDay(days + UNIX_EPOCH_JULIAN_DAY);
     const QTime timeOfDay = QTime(0, 0).addSecs(int(floorMod(seconds, SECONDS_PER_DAY)));
-    const QDateTime result(day, timeOfDay, Qt::LocalTime);
+    const QDateTime result = localDateTime(day, timeOfDay);
     if (!result.isValid())
         return unreadable();
     return result;
@@ -185,7 +197,7 @@ QDateTime DateUtils::secToDayTime(qint32 seconds)
     if (seconds == -1)
         return QDateTime();
     const QDate today = Clock::now().toLocalTime().date();
-    return QDateTime(today, QTime(0, 0).addSecs(int(boundOfDay(seconds))), Qt::LocalTime);
+    return localDateTime(today, QTime(0, 0).addSecs(int(boundOfDay(seconds))));
 }
 
 qint32 DateUtils::timeToDaySec(const QDateTime &date)

@@ -4,6 +4,8 @@
 #include "support/TestMain.h"
 #include "utils/DateUtils.h"
 
+#include <ctime>
+
 using tolmaren::platform::DateTimeFormatter;
 using tolmaren::platform::Platform;
 using tolmaren::test::LogCapture;
@@ -81,6 +83,27 @@ private slots:
         } else {
             QCOMPARE(capture.consoleLines(), QStringList{QStringLiteral("stringToDate - error format")});
         }
+    }
+
+    void clocksPutForward()
+    {
+        // 02:30 does not exist in Berlin on 2024-03-31; it reads as 03:30 summer time.
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const QDateTime d = DateUtils::stringToDate(QStringLiteral("2024-03-31 02:30:00"));
+        // Read before the zone is restored: a local date follows the zone in force.
+        const bool valid = d.isValid();
+        const qint64 ms = d.toMSecsSinceEpoch();
+        const QString written = DateUtils::dateToString(d);
+        if (oldTz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldTz);
+        tzset();
+        QVERIFY(valid);
+        QCOMPARE(ms, QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toMSecsSinceEpoch());
+        QCOMPARE(written, QStringLiteral("2024-03-31 03:30:00"));
     }
 
     void dateToString_data()
