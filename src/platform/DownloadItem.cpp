@@ -1,0 +1,124 @@
+#include "platform/DownloadItem.h"
+
+#include "log/Logger.h"
+#include "platform/HttpClient.h"
+
+namespace tolmaren::platform {
+
+namespace {
+const std::shared_ptr<log::ILogger> &logger()
+{
+    static const auto l = log::Logger::getLogger(QStringLiteral("tolmaren::platform::DownloadItem"));
+    return l;
+}
+} // namespace
+
+DownloadItem::DownloadItem(const QString &url, const DownloadOptions &options, QObject *parent)
+    : QObject(parent)
+    , m_url(url)
+    , m_options(options)
+{
+}
+
+DownloadItem::~DownloadItem()
+{
+    dropTransfer();
+}
+
+void DownloadItem::setSink(std::unique_ptr<DownloadSink> sink)
+{
+    if (m_sinkActive && m_sink)
+        m_sink->discard();
+    m_sinkActive = false;
+    m_sink = std::move(sink);
+}
+
+void DownloadItem::load()
+{
+    if (m_removed || m_state == State::Loading)
+        return;
+    m_content.clear();
+    m_fault = HttpFault();
+    m_triedFallback = false;
+    startTransfer(QUrl(m_url));
+}
+
+void DownloadItem::stop()
+{
+    if (m_state != State::Loading)
+        return;
+    dropTransfer();
+    m_state = State::Ready;
+}
+
+void DownloadItem::startTransfer(const QUrl &source)
+{
+    m_loadedUrl = source;
+    m_state = State::Loading;
+    HttpRequest request = HttpRequest::get(source);
+    request.streamBody = m_options.contentUnread;
+    m_sinkActive = m_options.contentUnread && m_sink && m_sink->begin(source);
+    m_call = HttpClient::send(request, this);
+    connect(m_call, &HttpCall::result, this, &DownloadItem::onResult);
+    connect(m_call, &HttpCall::fault, this, &DownloadItem::onFault);
+    connect(m_call, &HttpCall::dataReceived, this, &DownloadItem::onData);
+}
+
+void DownloadItem::onData(const QByteArray &chunk)
+{
+    if (m_sinkActive)
+        m_sink->write(chunk);
+}
+
+void DownloadItem::onResult(const HttpResponse &response)
+{
+    m_call = nullptr;
+    if (!m_options.contentUnread)
+        m_content = response.body;
+    if (m_sinkActive) {
+        m_sinkActive = false;
+        m_sink->commit();
+    }
+    m_state = State::Completed;
+    emit complete();
+}
+
+void DownloadItem::onFault(const HttpFault &fault)
+{
+    m_call = nullptr;
+    if (m_sinkActive) {
+        m_sinkActive = false;
+        m_sink->discard();
+    }
+    if (m_loadedUrl.isLocalFile() && !m_fallbackUrl.isEmpty() && !m_triedFallback) {
+        m_triedFallback = true;
+        logger()->info(this, QStringLiteral("load"),
+                       QStringLiteral("cannot read ") + m_loadedUrl.toLocalFile() + QStringLiteral(", loading ")
+                           + HttpFault::describeUrl(QUrl(m_fallbackUrl)));
+        startTransfer(QUrl(m_fallbackUrl));
+        return;
+    }
+    m_fault = fault;
+    m_state = State::Failed;
+    emit error();
+}
+
+void DownloadItem::dropTransfer()
+{
+    if (m_call) {
+        m_call->cancel();
+        m_call = nullptr;
+    }
+    if (m_sinkActive && m_sink) {
+        m_sinkActive = false;
+        m_sink->discard();
+    }
+}
+
+void DownloadItem::retire()
+{
+    stop();
+    m_removed = true;
+}
+
+} // namespace tolmaren::platform

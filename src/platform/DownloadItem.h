@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/DownloadOptions.h"
+#include "platform/DownloadSink.h"
+#include "platform/HttpFault.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace tolmaren::platform {
+
+class HttpCall;
+class HttpResponse;
+
+// One download of the queue. It waits until load(); complete() and error()
+// always come later from the event loop, never inside load(). An address of
+// the file scheme takes the same road as one of the network.
+class DownloadItem : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Ready, Loading, Completed, Failed };
+
+    ~DownloadItem() override;
+
+    // The address text it was added under.
+    const QString &url() const { return m_url; }
+    const DownloadOptions &options() const { return m_options; }
+    DownloadOptions::Type type() const { return m_options.type; }
+    State state() const { return m_state; }
+    bool loading() const { return m_state == State::Loading; }
+    bool removed() const { return m_removed; }
+
+    // The downloaded bytes once complete (none when the content is unread).
+    const QByteArray &content() const { return m_content; }
+    // The error that ended the last download.
+    const HttpFault &fault() const { return m_fault; }
+    // The address the last transfer came from: the item's own, or its
+    // fallback.
+    const QUrl &loadedUrl() const { return m_loadedUrl; }
+
+    // An address tried when the item's own one is a file that cannot be read.
+    void setFallbackUrl(const QString &url) { m_fallbackUrl = url; }
+    const QString &fallbackUrl() const { return m_fallbackUrl; }
+    // Where the bytes of an item with unread content go.
+    void setSink(std::unique_ptr<DownloadSink> sink);
+
+    // Starts the download, or starts it again after a completion or a
+    // failure; does nothing while it runs.
+    void load();
+    // Holds it: a running transfer is dropped and nothing is announced.
+    void stop();
+
+signals:
+    void complete();
+    void error();
+
+private:
+    friend class DownloadQueue;
+    DownloadItem(const QString &url, const DownloadOptions &options, QObject *parent);
+
+    void startTransfer(const QUrl &source);
+    void onResult(const HttpResponse &response);
+    void onFault(const HttpFault &fault);
+    void onData(const QByteArray &chunk);
+    void dropTransfer();
+    void retire();
+
+    QString m_url;
+    DownloadOptions m_options;
+    QString m_fallbackUrl;
+    std::unique_ptr<DownloadSink> m_sink;
+    bool m_sinkActive = false;
+    bool m_triedFallback = false;
+    bool m_removed = false;
+    State m_state = State::Ready;
+    QPointer<HttpCall> m_call;
+    QUrl m_loadedUrl;
+    QByteArray m_content;
+    HttpFault m_fault;
+};
+
+} // namespace tolmaren::platform
