@@ -1,0 +1,78 @@
+#include "manager/LoaderManager.h"
+
+#include "utils/CacheUtil.h"
+
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace tolmaren::manager {
+
+using platform::DownloadItem;
+using platform::DownloadOptions;
+using utils::CacheUtil;
+
+namespace {
+LoaderManager *s_instance = nullptr;
+bool s_claimed = false;
+} // namespace
+
+QString LoaderManager::claimInstance()
+{
+    if (s_claimed)
+        throw std::logic_error("Only one LoaderManager instance should be instantiated");
+    s_claimed = true;
+    return QStringLiteral("LoaderManager_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+LoaderManager::LoaderManager(bool cacheToLocaleFile, QObject *parent)
+    : DownloadQueue(claimInstance(), parent)
+    , m_cacheToLocaleFile(cacheToLocaleFile)
+{
+    s_instance = this;
+}
+
+LoaderManager::~LoaderManager()
+{
+    s_instance = nullptr;
+    s_claimed = false;
+}
+
+LoaderManager *LoaderManager::instance()
+{
+    return s_instance;
+}
+
+DownloadItem *LoaderManager::add(const QString &url, const DownloadOptions &options)
+{
+    if (!m_cacheToLocaleFile)
+        return append(url, options);
+
+    DownloadItem *item = nullptr;
+    if (!options.updateContent && CacheUtil::isCached(url)) {
+        // Served from the cache file; the network address stands behind it
+        // in case the file is gone or unreadable when the item loads.
+        item = append(CacheUtil::getFilePath(url), options);
+        item->setFallbackUrl(url);
+    } else {
+        item = append(url, options);
+    }
+    writeToCache(item, url);
+    return item;
+}
+
+void LoaderManager::writeToCache(DownloadItem *item, const QString &key)
+{
+    if (item->options().contentUnread) {
+        item->setSink(CacheUtil::createFileWriter(key));
+        return;
+    }
+    // Connected before any caller's handler, so the cache gets the bytes as
+    // they were downloaded. Copies read from the cache are not written back.
+    connect(item, &DownloadItem::complete, item, [item, key] {
+        if (item->type() == DownloadOptions::Type::Binary && !item->loadedUrl().isLocalFile())
+            CacheUtil::cacheBytesToFile(item->content(), key);
+    });
+}
+
+} // namespace tolmaren::manager

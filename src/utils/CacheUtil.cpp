@@ -1,0 +1,224 @@
+#include "utils/CacheUtil.h"
+
+#include "log/Logger.h"
+#include "manager/LoaderManager.h"
+#include "platform/ObjectSerializer.h"
+#include "platform/Platform.h"
+#include "utils/CacheFileWriter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace tolmaren::utils {
+
+const QString CacheUtil::CACHE_PATH = QStringLiteral("Tolmaren/Cache/");
+
+namespace {
+const std::shared_ptr<log::ILogger> &logger()
+{
+    static const auto l = log::Logger::getLogger(QStringLiteral("tolmaren::utils::CacheUtil"));
+    return l;
+}
+
+CacheUtil::SwitchSource &switchSource()
+{
+    static CacheUtil::SwitchSource s;
+    return s;
+}
+
+constexpr QFileDevice::Permissions OWNER_FOLDER = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions OWNER_FILE = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+} // namespace
+
+void CacheUtil::setSwitchSource(SwitchSource source)
+{
+    switchSource() = std::move(source);
+}
+
+bool CacheUtil::canCacheToFile()
+{
+    const manager::LoaderManager *queue = switchSource() ? switchSource()() : manager::LoaderManager::instance();
+    return queue && queue->cacheToLocaleFile();
+}
+
+QString CacheUtil::cacheFolder()
+{
+    return platform::Platform::resolveUserPath(CACHE_PATH);
+}
+
+QString CacheUtil::fileNameForKey(const QString &key)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString CacheUtil::filePathForKey(const QString &key)
+{
+    return QDir(cacheFolder()).filePath(fileNameForKey(key));
+}
+
+bool CacheUtil::isCached(const QString &key)
+{
+    return canCacheToFile() && QFileInfo(filePathForKey(key)).isFile();
+}
+
+QString CacheUtil::getFilePath(const QString &key)
+{
+    if (!isCached(key))
+        return QString();
+    return QUrl::fromLocalFile(filePathForKey(key)).toString();
+}
+
+bool CacheUtil::prepareFolder(const QString &operation)
+{
+    const QString folder = cacheFolder();
+    if (!QDir().mkpath(folder)) {
+        logger()->error(nullptr, operation, QStringLiteral("could not create the cache folder ") + folder);
+        return false;
+    }
+    // The "User" bits only mirror what this process may do.
+    constexpr QFileDevice::Permissions userBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    if ((QFile::permissions(folder) & ~userBits) != OWNER_FOLDER && !QFile::setPermissions(folder, OWNER_FOLDER))
+        logger()->warn(nullptr, operation, QStringLiteral("could not restrict the cache folder to its owner"));
+    return true;
+}
+
+bool CacheUtil::cacheBytesToFile(const QByteArray &bytes, const QString &key)
+{
+    if (!canCacheToFile() || bytes.isEmpty())
+        return false;
+    return writeFile(QStringLiteral("cacheBytesToFile"), key, bytes);
+}
+
+bool CacheUtil::cacheObjectToFile(const QVariant &object, const QString &key)
+{
+    if (!canCacheToFile())
+        return false;
+    QByteArray bytes;
+    try {
+        bytes = platform::ObjectSerializer::serialize(object);
+    } catch (const std::exception &e) {
+        logger()->error(nullptr, QStringLiteral("cacheObjectToFile"), QString::fromUtf8(e.what()));
+        return false;
+    }
+    return writeFile(QStringLiteral("cacheObjectToFile"), key, bytes);
+}
+
+void CacheUtil::logTooBig(const QString &operation, qint64 size)
+{
+    logger()->warn(nullptr, operation,
+                   QStringLiteral("%1 bytes do not fit into the cache of %2 bytes, not cached").arg(size).arg(MAX_SIZE));
+}
+
+bool CacheUtil::writeFile(const QString &operation, const QString &key, const QByteArray &bytes)
+{
+    if (bytes.size() > MAX_SIZE) {
+        logTooBig(operation, bytes.size());
+        return false;
+    }
+    if (!prepareFolder(operation))
+        return false;
+    const QString name = fileNameForKey(key);
+    QSaveFile file(QDir(cacheFolder()).filePath(name));
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logger()->error(nullptr, operation, QStringLiteral("could not write ") + name + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    file.setPermissions(OWNER_FILE);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        logger()->error(nullptr, operation, QStringLiteral("could not write ") + name + QStringLiteral(": ") + file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    afterWrite(operation, name);
+    return true;
+}
+
+QVariant CacheUtil::loadObjectFromFile(const QString &key)
+{
+    if (!isCached(key))
+        return QVariant();
+    const QString path = filePathForKey(key);
+    QFile file(path);
+    QString failure;
+    if (file.open(QIODevice::ReadOnly)) {
+        try {
+            return platform::ObjectSerializer::deserialize(file.readAll());
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        file.close();
+    } else {
+        failure = file.errorString();
+    }
+    logger()->error(nullptr, QStringLiteral("loadObjectFromFile"),
+                    QStringLiteral("dropping unreadable cache file ") + fileNameForKey(key) + QStringLiteral(": ") + failure);
+    QFile::remove(path);
+    return QVariant();
+}
+
+std::unique_ptr<platform::DownloadSink> CacheUtil::createFileWriter(const QString &key)
+{
+    return std::make_unique<CacheFileWriter>(key);
+}
+
+void CacheUtil::afterWrite(const QString &operation, const QString &writtenName)
+{
+    const QFileInfoList files = QDir(cacheFolder()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    qint64 total = 0;
+    for (const QFileInfo &f : files)
+        total += f.size();
+    if (total <= MAX_SIZE)
+        return;
+    logger()->info(nullptr, operation, QStringLiteral("Cache is overflowing. Trying remove old files."));
+    removeOldFiles(writtenName);
+}
+
+void CacheUtil::removeOldFiles(const QString &keepName)
+{
+    const QString operation = QStringLiteral("removeOldFiles");
+    const QDir dir(cacheFolder());
+    if (!dir.exists() || !dir.isReadable()) {
+        logger()->error(nullptr, operation, QStringLiteral(" remove old files failed ") + QStringLiteral("cannot list ") + dir.path());
+        return;
+    }
+    QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    // Every entry is written whole into a new file, so its modification time
+    // is its creation time; not every file system records a birth time.
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const qint64 ta = a.lastModified().toMSecsSinceEpoch();
+        const qint64 tb = b.lastModified().toMSecsSinceEpoch();
+        return ta != tb ? ta < tb : a.fileName() < b.fileName();
+    });
+    qint64 total = 0;
+    for (const QFileInfo &f : files)
+        total += f.size();
+
+    QString removed;
+    for (const QFileInfo &f : files) {
+        if (total <= MAX_SIZE)
+            break;
+        if (f.fileName() == keepName)
+            continue;
+        QFile file(f.absoluteFilePath());
+        if (file.remove()) {
+            total -= f.size();
+            removed += QStringLiteral(", ") + f.fileName();
+        } else {
+            logger()->error(nullptr, QStringLiteral("removeFileFromCache"),
+                            QStringLiteral(" could not delete file ") + f.fileName() + QStringLiteral(":") + file.errorString());
+        }
+    }
+    if (!removed.isEmpty())
+        logger()->info(nullptr, operation, QStringLiteral("old cache files have been removed: ") + removed);
+    else
+        logger()->debug(nullptr, operation, QStringLiteral("no old files to remove"));
+}
+
+} // namespace tolmaren::utils

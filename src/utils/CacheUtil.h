@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace tolmaren::manager {
+class LoaderManager;
+}
+
+namespace tolmaren::platform {
+class DownloadSink;
+}
+
+namespace tolmaren::utils {
+
+// The file cache in the user's folder: one file per key, named by the MD5 of
+// the key, at most MAX_SIZE bytes in all, the oldest files removed first.
+// It does nothing unless the download queue's cache switch is on. Writes are
+// atomic: a file under a key's name is always a whole one.
+class CacheUtil
+{
+public:
+    static const QString CACHE_PATH;
+    static constexpr qint64 MAX_SIZE = 100LL * 1024 * 1024;
+
+    // Where the cache switch comes from: the application object's download
+    // queue. Until the application sets it, the one live LoaderManager.
+    using SwitchSource = std::function<const manager::LoaderManager *()>;
+    static void setSwitchSource(SwitchSource source);
+
+    static bool canCacheToFile();
+    // Each returns false when nothing was stored; failures are logged.
+    static bool cacheBytesToFile(const QByteArray &bytes, const QString &key);
+    static bool cacheObjectToFile(const QVariant &object, const QString &key);
+    // The object stored under the key, or an invalid value. An entry that
+    // cannot be read back is deleted.
+    static QVariant loadObjectFromFile(const QString &key);
+    static bool isCached(const QString &key);
+    // The key's file as a file-scheme URL, or a null text.
+    static QString getFilePath(const QString &key);
+    // A sink that streams a download into the key's file.
+    static std::unique_ptr<platform::DownloadSink> createFileWriter(const QString &key);
+
+    static QString cacheFolder();
+    static QString fileNameForKey(const QString &key);
+    static QString filePathForKey(const QString &key);
+
+private:
+    friend class CacheFileWriter;
+
+    // Creates the folder, readable by the user only.
+    static bool prepareFolder(const QString &operation);
+    static bool writeFile(const QString &operation, const QString &key, const QByteArray &bytes);
+    // Evicts after a write when the folder holds more than MAX_SIZE; the
+    // file just written stays.
+    static void afterWrite(const QString &operation, const QString &writtenName);
+    static void removeOldFiles(const QString &keepName);
+    static void logTooBig(const QString &operation, qint64 size);
+};
+
+} // namespace tolmaren::utils
