@@ -26,29 +26,32 @@ QMetaObject::Connection FrameTicker::onFrame(const QObject *context, std::functi
 void FrameTicker::remove(const QMetaObject::Connection &c)
 {
     disconnect(c);
-}
-
-void FrameTicker::connectNotify(const QMetaMethod &)
-{
     update();
 }
 
-void FrameTicker::disconnectNotify(const QMetaMethod &)
+void FrameTicker::connectNotify(const QMetaMethod &signal)
 {
-    update();
+    if (signal == QMetaMethod::fromSignal(&FrameTicker::frame))
+        arm();
 }
 
 void FrameTicker::update()
 {
+    if (isSignalConnected(QMetaMethod::fromSignal(&FrameTicker::frame))) {
+        arm();
+    } else if (m_pending) {
+        Scheduler::instance().cancel(m_pending);
+        m_pending = 0;
+    }
+}
+
+void FrameTicker::arm()
+{
     Scheduler &s = Scheduler::instance();
-    const bool listened = isSignalConnected(QMetaMethod::fromSignal(&FrameTicker::frame));
-    if (listened && (m_pending == 0 || !s.isPending(m_pending))) {
+    if (m_pending == 0 || !s.isPending(m_pending)) {
         m_origin = s.now();
         m_frame = 0;
         m_pending = s.schedule(1000 / FRAME_RATE, [this] { tick(); }, this);
-    } else if (!listened && m_pending) {
-        s.cancel(m_pending);
-        m_pending = 0;
     }
 }
 

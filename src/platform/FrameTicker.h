@@ -27,11 +27,14 @@ signals:
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;
-    void disconnectNotify(const QMetaMethod &signal) override;
+    // Qt may call the notifiers with a QObject mutex held, where
+    // isSignalConnected() deadlocks: connectNotify() only arms, and remove()
+    // and the next tick stop the frames once nothing listens.
 
 private:
     FrameTicker();
     void update();
+    void arm();
     void tick();
 
     qint64 m_frame = 0;

@@ -146,6 +146,20 @@ private slots:
         QCOMPARE(Scheduler::instance().pendingCount(), 0);
     }
 
+    void frameTickerStopsOnRemove()
+    {
+        VirtualClock clock;
+        int frames = 0;
+        QObject ctx;
+        const auto c = FrameTicker::instance().onFrame(&ctx, [&] { ++frames; });
+        clock.advance(100);
+        QCOMPARE(frames, 6);
+        FrameTicker::instance().remove(c);
+        QCOMPARE(Scheduler::instance().pendingCount(), 0);
+        clock.advance(100);
+        QCOMPARE(frames, 6);
+    }
+
     void virtualDateMovesWithTime()
     {
         const QDateTime start(QDate(2024, 3, 5), QTime(14, 7, 9));
