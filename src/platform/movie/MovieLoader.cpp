@@ -35,12 +35,14 @@ void MovieLoader::loadBytes(const QByteArray &bytes)
     m_pending = bytes;
     m_bytesTotal = bytes.size();
     m_loading = Timeout::after(0, [this] {
+        // A listener may throw, or delete the loader and then throw.
+        QPointer<MovieLoader> self(this);
         try {
             finishLoading();
         } catch (const std::exception &e) {
-            logger()->error(this, QStringLiteral("loadBytes"), QString::fromUtf8(e.what()));
+            logger()->error(self.data(), QStringLiteral("loadBytes"), QString::fromUtf8(e.what()));
         } catch (...) {
-            logger()->error(this, QStringLiteral("loadBytes"), QStringLiteral("unknown error"));
+            logger()->error(self.data(), QStringLiteral("loadBytes"), QStringLiteral("unknown error"));
         }
     }, this);
 }
