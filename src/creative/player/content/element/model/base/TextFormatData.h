@@ -1,0 +1,30 @@
+#pragma once
+
+#include "creative/player/content/element/model/base/PlayerDataVO.h"
+
+#include <optional>
+
+namespace tolmaren::creative::player::content::element::model::base {
+
+// How a text element shows its text. Built from nothing it holds the
+// defaults below; built from a record object, a missing text key leaves its
+// field none, while `fontSize` and `textColor` keep their defaults unless
+// the key is set (present and not null).
+class TextFormatData : public PlayerDataVO
+{
+public:
+    explicit TextFormatData(const QJsonValue &record = QJsonValue());
+
+    QJsonObject toVO(QJsonObject target = QJsonObject()) const override;
+
+    std::optional<QString> fontWeight = QStringLiteral("normal");
+    std::optional<QString> fontStyle = QStringLiteral("normal");
+    std::optional<QString> fontFamily = QStringLiteral("Arial");
+    double fontSize = 36;
+    quint32 textColor = 0;
+    std::optional<QString> textDecoration = QStringLiteral("none");
+    std::optional<QString> textAlign = QStringLiteral("center");
+    std::optional<QString> textDirection = QStringLiteral("ltr");
+};
+
+} // namespace tolmaren::creative::player::content::element::model::base
