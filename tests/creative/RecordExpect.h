@@ -85,12 +85,4 @@ inline QJsonValue fixtureJson(const QString &relative)
     return utils::JSONC::decode(QString::fromUtf8(fixture(relative)));
 }
 
-// A creative document whose playerContent.content holds the root record's text.
-inline QString documentOf(const QJsonValue &root)
-{
-    const QString content = QString::fromUtf8(QJsonDocument(QJsonArray{root}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    const QJsonObject doc{{QStringLiteral("playerContent"), QJsonObject{{QStringLiteral("content"), content}}}};
-    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
-}
-
 } // namespace tolmaren::test
