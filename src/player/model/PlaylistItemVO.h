@@ -57,8 +57,8 @@ public:
     bool collectStatistics = false;
     // True: a changed content creative is still served from the file cache.
     bool suspendContentUpdate = false;
-    QString expireDate = utils::DateUtils::EXPIRE_DEFAULT_DATE;
-    QString startDate = utils::DateUtils::START_DEFAULT_DATE;
+    QString expireDate = ::tolmaren::utils::DateUtils::EXPIRE_DEFAULT_DATE;
+    QString startDate = ::tolmaren::utils::DateUtils::START_DEFAULT_DATE;
 
     // The item properties string; null or empty drops the properties.
     QString creativeProperties() const;

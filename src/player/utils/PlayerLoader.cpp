@@ -1,0 +1,421 @@
+#include "player/utils/PlayerLoader.h"
+
+#include "log/Logger.h"
+#include "manager/ServerManager.h"
+#include "platform/HttpClient.h"
+#include "platform/Timer.h"
+#include "player/utils/BusyIndicator.h"
+#include "player/utils/ErrorPopUpService.h"
+#include "player/utils/IErrorPopUp.h"
+#include "utils/JSONC.h"
+#include "utils/ObjectsUtil.h"
+#include "utils/UrlUtil.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <exception>
+
+namespace tolmaren::player::utils {
+
+using model::PlaylistItemList;
+using model::PlaylistItemVO;
+using model::PlaylistItemVOPtr;
+using platform::HttpCall;
+using platform::HttpClient;
+using platform::HttpFault;
+using platform::HttpResponse;
+
+namespace {
+
+const QString SCREEN_PATH = QStringLiteral("/screen/screen/");
+const QString PLAYLIST_PATH = QStringLiteral("/screen/screenPlaylist/");
+const QString SCREEN_KEY_FIELD = QStringLiteral("screenKey");
+
+// Runs f at a Qt boundary: nothing it throws goes further than a log line.
+template <typename F>
+void guarded(const log::ILogger &log, const QObject *source, const QString &operation, F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        log.error(source, operation, QString::fromUtf8(e.what()));
+    } catch (...) {
+        log.error(source, operation, QStringLiteral("unknown error"));
+    }
+}
+
+// TODO(loader): the file cache lands with the download queue.
+bool canCacheToFile()
+{
+    return false;
+}
+
+} // namespace
+
+PlayerLoader::PlayerLoader(QObject *parent)
+    : QObject(parent)
+    , m_log(log::Logger::getLogger(QStringLiteral("tolmaren::player::utils::PlayerLoader")))
+{
+    PlaylistItemVO::registerClassAlias();
+    m_refreshTimer = new platform::Timer(120000, 0, this);
+    connect(m_refreshTimer, &platform::Timer::timer, this, [this] {
+        guarded(*m_log, this, QStringLiteral("onRefreshTick"), [this] { onRefreshTick(); });
+    });
+}
+
+PlayerLoader::~PlayerLoader()
+{
+    destroy();
+}
+
+void PlayerLoader::loadPlayer(const QString &key, const std::optional<conf::PlayerConf> &conf)
+{
+    if (m_destroyed)
+        return;
+    if (conf)
+        m_conf = conf;
+    else if (!m_conf)
+        m_conf = conf::PlayerConf();
+    m_refreshTimer->setDelay(m_conf->updateInterval);
+    if (!key.isEmpty())
+        m_typedKey = key;
+    if (m_typedKey.isEmpty())
+        return;
+
+    if (m_conf->initialUpdateDelay > 0) {
+        // Delayed start: play the stored list first, ask later.
+        m_loadedKey = m_typedKey;
+        m_delayedStart.cancel();
+        m_delayedStart = platform::Timeout::after(
+            m_conf->initialUpdateDelay,
+            [this] {
+                m_delayedStart = platform::Timeout();
+                guarded(*m_log, this, QStringLiteral("onDelayedStart"), [this] { startPlaylistRefresh(true); });
+            },
+            this);
+        loadFromCache();
+        return;
+    }
+    m_delayedStart.cancel();
+    post(Request::Screen);
+}
+
+bool PlayerLoader::hasError() const
+{
+    return m_popUp && m_popUp->isOpen();
+}
+
+void PlayerLoader::startPlaylistRefresh(bool immediate)
+{
+    if (m_destroyed || m_delayedStart.pending())
+        return;
+    if (immediate && !m_refreshTimer->running())
+        onRefreshTick();
+    m_refreshTimer->start();
+}
+
+void PlayerLoader::stopPlaylistRefresh()
+{
+    m_delayedStart.cancel();
+    if (m_refreshTimer)
+        m_refreshTimer->stop();
+}
+
+void PlayerLoader::destroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    m_reconnect.cancel();
+    m_delayedStart.cancel();
+    for (HttpCall *call : findChildren<HttpCall *>(Qt::FindDirectChildrenOnly))
+        call->cancel();
+    if (m_refreshTimer) {
+        m_refreshTimer->stop();
+        disconnect(m_refreshTimer, nullptr, this, nullptr);
+        m_refreshTimer->deleteLater();
+        m_refreshTimer = nullptr;
+    }
+    // The pop-up belongs to the pop-up layer and stays until OK closes it.
+    if (m_popUp)
+        disconnect(m_popUp, nullptr, this, nullptr);
+    m_popUp = nullptr;
+}
+
+void PlayerLoader::post(Request request)
+{
+    const bool screen = request == Request::Screen;
+    const QString key = screen ? m_typedKey : m_loadedKey;
+    const std::optional<QString> segment = ::tolmaren::utils::UrlUtil::pathSegment(key);
+    if (!segment) {
+        // Answered from the event loop, like every request.
+        QMetaObject::invokeMethod(
+            this, [this, request, key] { onFault(request, QStringLiteral("Invalid screen key '%1'").arg(key)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    const QUrl url(manager::ServerManager::PLAYER_SERVER + (screen ? SCREEN_PATH : PLAYLIST_PATH) + *segment,
+                   QUrl::StrictMode);
+    HttpCall *call = HttpClient::post(url, {{SCREEN_KEY_FIELD, key}}, this);
+    connect(call, &HttpCall::result, this, [this, request](const HttpResponse &r) { onResult(request, r); });
+    connect(call, &HttpCall::fault, this, [this, request](const HttpFault &f) { onFault(request, f.text()); });
+    // The change checks run unseen.
+    if (request != Request::Check) {
+        BusyIndicator::show();
+        connect(call, &QObject::destroyed, [] { BusyIndicator::hide(); });
+    }
+}
+
+void PlayerLoader::onResult(Request request, const HttpResponse &response)
+{
+    static const QString operations[] = {QStringLiteral("onGetPlayerResult"), QStringLiteral("onGetPlaylistResult"),
+                                         QStringLiteral("onCheckPlaylistResult")};
+    const QString &operation = operations[int(request)];
+    if (m_destroyed)
+        return;
+    guarded(*m_log, this, operation, [&] {
+        const QString text = response.text();
+        if (m_log->isTrace())
+            m_log->tracemsg(this, operation, QStringLiteral("Result: ") + text);
+        QJsonValue answer;
+        try {
+            answer = ::tolmaren::utils::JSONC::decode(text);
+        } catch (const ::tolmaren::utils::JSONC::DecodeError &) {
+            // An error page served with a good status is a failed request.
+            onFault(request, QStringLiteral("Answer is not JSON: ") + text.left(UNREADABLE_ANSWER_LOG_CHARS));
+            return;
+        }
+        switch (request) {
+        case Request::Screen:
+            onGetPlayerResult(answer);
+            break;
+        case Request::Playlist:
+            onGetPlaylistResult(answer);
+            break;
+        case Request::Check:
+            onCheckPlaylistResult(answer);
+            break;
+        }
+    });
+}
+
+void PlayerLoader::onFault(Request request, const QString &text)
+{
+    static const QString operations[] = {QStringLiteral("onGetPlayerFault"), QStringLiteral("onGetPlaylistFault"),
+                                         QStringLiteral("onCheckPlaylistFault")};
+    if (m_destroyed)
+        return;
+    guarded(*m_log, this, operations[int(request)], [&] {
+        switch (request) {
+        case Request::Screen:
+            onGetPlayerFault(text);
+            break;
+        case Request::Playlist:
+            onGetPlaylistFault(text);
+            break;
+        case Request::Check:
+            onCheckPlaylistFault(text);
+            break;
+        }
+    });
+}
+
+void PlayerLoader::onGetPlayerResult(const QJsonValue &answer)
+{
+    // Only a screen record with a key names a screen.
+    const QJsonValue key = answer.toObject().value(QStringLiteral("screen")).toObject().value(QStringLiteral("key"));
+    if (key.isString() && !key.toString().isEmpty()) {
+        m_loadedKey = key.toString();
+        m_log->debug(this, QStringLiteral("onGetPlayerResult"), QStringLiteral("Received screen '%1'").arg(m_loadedKey));
+        post(Request::Playlist);
+        announce(&PlayerLoader::playerLoaded);
+        return;
+    }
+    showPopUp(ERROR_TITLE, CAN_NOT_LOAD_SCREEN_PLAYLIST);
+    m_log->error(this, QStringLiteral("onGetPlayerResult"), QStringLiteral("No screen in result"));
+    announce(&PlayerLoader::playerLoadFault);
+}
+
+void PlayerLoader::onGetPlayerFault(const QString &text)
+{
+    m_log->debug(this, QStringLiteral("onGetPlayerFault"), QStringLiteral("fault: ") + text);
+    loadFromCache();
+}
+
+void PlayerLoader::onGetPlaylistResult(const QJsonValue &answer)
+{
+    const QJsonValue items = answer.toObject().value(QStringLiteral("playlistItems"));
+    if (!items.isArray()) {
+        showPopUp(ERROR_TITLE, CAN_NOT_LOAD_SCREEN_PLAYLIST);
+        m_log->error(this, QStringLiteral("onGetPlaylistResult"), QStringLiteral("No items in playlist"));
+        announce(&PlayerLoader::playlistItemsLoadFault);
+        return;
+    }
+    PlaylistItemList list = PlaylistItemVO::listFromAnswer(items.toArray());
+    if (const std::optional<PlaylistItemList> stored = readStoredList(m_loadedKey))
+        markContentChanges(list, *stored);
+    for (const PlaylistItemVOPtr &item : list)
+        item->suspendContentUpdate = false;
+    holdList(std::move(list));
+    closePopUp();
+    announce(&PlayerLoader::playlistItemsLoaded);
+}
+
+void PlayerLoader::onGetPlaylistFault(const QString &text)
+{
+    if (!m_conf->suppressNetworkErrors)
+        showPopUp(NETWORK_ERROR_TITLE, CHECK_NETWORK_CONNECTIVITY);
+    armReconnect();
+    m_log->error(this, QStringLiteral("onGetPlaylistFault"), text);
+    loadFromCache();
+}
+
+void PlayerLoader::onCheckPlaylistResult(const QJsonValue &answer)
+{
+    const QString operation = QStringLiteral("onCheckPlaylistResult");
+    const QJsonValue items = answer.toObject().value(QStringLiteral("playlistItems"));
+    bool changed = false;
+    PlaylistItemList list;
+    if (items.isArray()) {
+        list = PlaylistItemVO::listFromAnswer(items.toArray());
+        const qsizetype held = m_playlistItems ? m_playlistItems->size() : 0;
+        if (!m_playlistItems || held != list.size()) {
+            changed = true;
+            if (m_log->isTrace())
+                m_log->tracemsg(this, operation,
+                                QStringLiteral("Playlist length has changed from %1 to %2").arg(held).arg(list.size()));
+        } else {
+            // Records against records, so that members the answer leaves
+            // out compare as the same defaults.
+            changed = !PlaylistItemVO::sameList(*m_playlistItems, list);
+            if (m_log->isTrace())
+                m_log->tracemsg(this, operation,
+                                QStringLiteral("Playlist item(s) changed: ") +
+                                    (changed ? QStringLiteral("true") : QStringLiteral("false")));
+        }
+    }
+    if (changed) {
+        markContentChanges(list, m_playlistItems.value_or(PlaylistItemList()));
+        holdList(std::move(list));
+        announce(&PlayerLoader::playlistItemsChanged);
+    } else if (m_log->isTrace()) {
+        m_log->tracemsg(this, operation, QStringLiteral("Playlist is up to date"));
+    }
+    startPlaylistRefresh(false);
+}
+
+void PlayerLoader::onCheckPlaylistFault(const QString &text)
+{
+    startPlaylistRefresh(false);
+    m_log->error(this, QStringLiteral("onCheckPlaylistFault"), text);
+    announce(&PlayerLoader::playlistItemsChangeFault);
+}
+
+void PlayerLoader::loadFromCache()
+{
+    std::optional<PlaylistItemList> stored = readStoredList(m_typedKey);
+    if (!stored) {
+        armReconnect();
+        announce(&PlayerLoader::playerLoadFault);
+        return;
+    }
+    for (const PlaylistItemVOPtr &item : *stored)
+        item->suspendContentUpdate = false;
+    m_playlistItems = std::move(stored);
+    m_loadedKey = m_typedKey;
+    // While the pop-up is open the stored list does not play: keep asking
+    // until a playlist answer closes it.
+    if (hasError())
+        armReconnect();
+    announce(&PlayerLoader::playlistItemsLoaded);
+}
+
+void PlayerLoader::armReconnect()
+{
+    if (m_reconnect.pending())
+        return;
+    m_reconnect = platform::Timeout::after(
+        m_conf->reconnectInterval,
+        [this] {
+            m_reconnect = platform::Timeout();
+            guarded(*m_log, this, QStringLiteral("onReconnect"), [this] { loadPlayer(); });
+        },
+        this);
+}
+
+void PlayerLoader::onRefreshTick()
+{
+    stopPlaylistRefresh();
+    post(Request::Check);
+}
+
+void PlayerLoader::showPopUp(const QString &title, const QString &message)
+{
+    if (!m_popUp) {
+        m_popUp = ErrorPopUpService::create();
+        connect(m_popUp, &IErrorPopUp::closed, this, &PlayerLoader::onPopUpClosed);
+    }
+    m_popUp->show(title, message);
+}
+
+void PlayerLoader::closePopUp()
+{
+    if (!m_popUp)
+        return;
+    IErrorPopUp *popUp = m_popUp;
+    disconnect(popUp, nullptr, this, nullptr);
+    m_popUp = nullptr;
+    popUp->close();
+}
+
+void PlayerLoader::onPopUpClosed()
+{
+    if (m_popUp)
+        disconnect(m_popUp, nullptr, this, nullptr);
+    m_popUp = nullptr;
+}
+
+void PlayerLoader::holdList(PlaylistItemList list)
+{
+    m_playlistItems = std::move(list);
+    storeList(*m_playlistItems);
+}
+
+std::optional<PlaylistItemList> PlayerLoader::readStoredList(const QString &key) const
+{
+    if (!canCacheToFile())
+        return std::nullopt;
+    (void)key;
+    return std::nullopt;
+}
+
+void PlayerLoader::storeList(const PlaylistItemList &list) const
+{
+    if (!canCacheToFile())
+        return;
+    (void)list;
+}
+
+void PlayerLoader::markContentChanges(const PlaylistItemList &list, const PlaylistItemList &reference)
+{
+    for (const PlaylistItemVOPtr &item : list) {
+        const auto previous = std::find_if(reference.cbegin(), reference.cend(), [&](const PlaylistItemVOPtr &old) {
+            return old && old->creativeKey.isNull() == item->creativeKey.isNull() && old->creativeKey == item->creativeKey;
+        });
+        if (previous == reference.cend())
+            continue;
+        const bool wasChanged = (*previous)->contentChanged();
+        item->setContentChanged(wasChanged || !::tolmaren::utils::ObjectsUtil::zeroNaNEquals((*previous)->modified, item->modified));
+    }
+}
+
+template <typename Signal>
+void PlayerLoader::announce(Signal signal)
+{
+    if (!m_destroyed)
+        emit(this->*signal)();
+}
+
+} // namespace tolmaren::player::utils

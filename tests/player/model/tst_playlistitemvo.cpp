@@ -1,0 +1,393 @@
+#include "player/model/ItemProperties.h"
+#include "player/model/PlaylistItemVO.h"
+#include "support/TestMain.h"
+#include "utils/JSONC.h"
+
+#include <QBuffer>
+#include <QDataStream>
+
+#include <cmath>
+
+using tolmaren::player::model::ItemProperties;
+using tolmaren::player::model::PlaylistItemList;
+using tolmaren::player::model::PlaylistItemVO;
+using tolmaren::player::model::PlaylistItemVOPtr;
+using tolmaren::utils::JSONC;
+
+namespace {
+QJsonObject object(const char *json)
+{
+    return JSONC::decode(QString::fromUtf8(json)).toObject();
+}
+
+// An item object as the back end sends it, every member given.
+const char *FULL_ITEM = R"({"duration": 10, "orderKey": 2, "creativeKey": "101.png", "playlistKey": "p1",
+    "startDate": "2024-01-01 00:00:00", "expireDate": "9999-12-30 00:00:00", "startReccurenceTime": 3600,
+    "expireReccurenceTime": null, "selectedReccurenceDays": 127, "modified": 17, "collectStatistics": false,
+    "creativeProperties": "soundVolume=80"})";
+
+QJsonObject fullItem()
+{
+    return object(FULL_ITEM);
+}
+
+QJsonObject withMember(QJsonObject o, const QString &key, const QJsonValue &value)
+{
+    if (value.isUndefined())
+        o.remove(key);
+    else
+        o.insert(key, value);
+    return o;
+}
+
+QByteArray stored(const PlaylistItemVO &item)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    item.writeStored(out);
+    return bytes;
+}
+
+PlaylistItemVOPtr readBack(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    return PlaylistItemVO::readStored(in);
+}
+
+const QJsonValue MISSING = QJsonValue(QJsonValue::Undefined);
+const QJsonValue NUL = QJsonValue(QJsonValue::Null);
+} // namespace
+
+class TestPlaylistItemVO : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaults()
+    {
+        const PlaylistItemVO item;
+        QVERIFY(std::isnan(item.duration) && std::isnan(item.orderKey) && std::isnan(item.modified));
+        QVERIFY(item.creativeKey.isNull() && item.playlistKey.isNull() && item.creativeProperties().isNull());
+        QCOMPARE(item.startReccurenceTime, -1);
+        QCOMPARE(item.expireReccurenceTime, -1);
+        QCOMPARE(item.selectedReccurenceDays, -1);
+        QCOMPARE(item.startDate, QStringLiteral("0000-00-00 00:00:00"));
+        QCOMPARE(item.expireDate, QStringLiteral("9999-12-30 00:00:00"));
+        QVERIFY(!item.collectStatistics && !item.suspendContentUpdate);
+    }
+
+    void readsAnswerMembers()
+    {
+        PlaylistItemVO item(fullItem());
+        QCOMPARE(item.duration, 10.0);
+        QCOMPARE(item.orderKey, 2.0);
+        QCOMPARE(item.creativeKey, QStringLiteral("101.png"));
+        QCOMPARE(item.playlistKey, QStringLiteral("p1"));
+        QCOMPARE(item.startReccurenceTime, 3600);
+        QCOMPARE(item.expireReccurenceTime, -1);
+        QCOMPARE(item.selectedReccurenceDays, 127);
+        QCOMPARE(item.modified, 17.0);
+        QCOMPARE(item.startDate, QStringLiteral("2024-01-01 00:00:00"));
+        QCOMPARE(item.creativeItemProperties().getProperty("soundVolume"), QStringLiteral("80"));
+
+        // Missing dates are null, not the defaults: such an item never plays.
+        const PlaylistItemVO bare(QJsonObject{});
+        QVERIFY(bare.startDate.isNull() && bare.expireDate.isNull());
+        QVERIFY(std::isnan(bare.duration));
+    }
+
+    void memberReadings_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("reads");
+
+        QTest::newRow("duration null") << "duration" << NUL << "0";
+        QTest::newRow("duration text") << "duration" << QJsonValue("12.5") << "12.5";
+        QTest::newRow("duration word") << "duration" << QJsonValue("x") << "NaN";
+        QTest::newRow("creativeKey number") << "creativeKey" << QJsonValue(101) << "101";
+        QTest::newRow("creativeKey null") << "creativeKey" << NUL << "null";
+        QTest::newRow("creativeKey empty") << "creativeKey" << QJsonValue("") << "";
+        QTest::newRow("window missing") << "startReccurenceTime" << MISSING << "-1";
+        QTest::newRow("window null") << "startReccurenceTime" << NUL << "-1";
+        QTest::newRow("window zero") << "startReccurenceTime" << QJsonValue(0) << "0";
+        QTest::newRow("window fraction") << "startReccurenceTime" << QJsonValue(-3.7) << "-3";
+        QTest::newRow("window wraps") << "startReccurenceTime" << QJsonValue(4294967301.0) << "5";
+        QTest::newRow("window word") << "startReccurenceTime" << QJsonValue("abc") << "0";
+        QTest::newRow("stats missing") << "collectStatistics" << MISSING << "false";
+        QTest::newRow("stats zero") << "collectStatistics" << QJsonValue(0) << "false";
+        QTest::newRow("stats empty text") << "collectStatistics" << QJsonValue("") << "false";
+        QTest::newRow("stats text") << "collectStatistics" << QJsonValue("false") << "true";
+        QTest::newRow("properties empty") << "creativeProperties" << QJsonValue("") << "null";
+    }
+
+    void memberReadings()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, reads);
+        PlaylistItemVO item(withMember(fullItem(), key, value));
+        const auto show = [](const QString &t) { return t.isNull() ? QStringLiteral("null") : t; };
+        QString got;
+        if (key == "duration")
+            got = std::isnan(item.duration) ? "NaN" : QString::number(item.duration);
+        else if (key == "creativeKey")
+            got = show(item.creativeKey);
+        else if (key == "startReccurenceTime")
+            got = QString::number(item.startReccurenceTime);
+        else if (key == "collectStatistics")
+            got = item.collectStatistics ? "true" : "false";
+        else if (key == "creativeProperties")
+            got = show(item.creativeProperties());
+        QCOMPARE(got, reads);
+    }
+
+    void elementThatIsNoObjectBuildsDefaultRecord()
+    {
+        const PlaylistItemList list = PlaylistItemVO::listFromAnswer(JSONC::decode("[5, null, \"x\", []]").toArray());
+        QCOMPARE(list.size(), 4);
+        for (const PlaylistItemVOPtr &item : list) {
+            QVERIFY(item->creativeKey.isNull());
+            QCOMPARE(item->startDate, QStringLiteral("0000-00-00 00:00:00"));
+        }
+    }
+
+    void equalToAnswerObject_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("raw");
+        QTest::addColumn<bool>("equal");
+
+        QTest::newRow("same object") << QString() << MISSING << true;
+        QTest::newRow("window missing against -1") << "expireReccurenceTime" << MISSING << true;
+        QTest::newRow("window -1 against -1") << "expireReccurenceTime" << QJsonValue(-1) << true;
+        QTest::newRow("window changed") << "startReccurenceTime" << QJsonValue(3601) << false;
+        QTest::newRow("window as text") << "startReccurenceTime" << QJsonValue("3600") << true;
+        QTest::newRow("creativeKey changed") << "creativeKey" << QJsonValue("102.png") << false;
+        QTest::newRow("orderKey changed") << "orderKey" << QJsonValue(3) << false;
+        QTest::newRow("orderKey as text") << "orderKey" << QJsonValue("2") << true;
+        QTest::newRow("duration changed") << "duration" << QJsonValue(11) << false;
+        QTest::newRow("startDate changed") << "startDate" << QJsonValue("2024-01-02 00:00:00") << false;
+        QTest::newRow("expireDate null") << "expireDate" << NUL << false;
+        QTest::newRow("stats changed") << "collectStatistics" << QJsonValue(true) << false;
+        QTest::newRow("stats missing") << "collectStatistics" << MISSING << false;
+        QTest::newRow("stats null") << "collectStatistics" << NUL << false;
+        QTest::newRow("stamp fraction cut") << "modified" << QJsonValue(17.9) << true;
+        QTest::newRow("stamp wraps") << "modified" << QJsonValue(17 + 4294967296.0) << true;
+        QTest::newRow("stamp changed") << "modified" << QJsonValue(18) << false;
+        QTest::newRow("playlistKey not compared") << "playlistKey" << QJsonValue("p2") << true;
+        QTest::newRow("properties not compared") << "creativeProperties" << QJsonValue("soundVolume=10") << true;
+    }
+
+    void equalToAnswerObject()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, raw);
+        QFETCH(bool, equal);
+        const PlaylistItemVO record(fullItem());
+        const QJsonObject other = key.isEmpty() ? fullItem() : withMember(fullItem(), key, raw);
+        QCOMPARE(PlaylistItemVO::equal(record, other), equal);
+        QCOMPARE(record.equals(other), equal);
+    }
+
+    void stampsZeroAndNaNAreEqual()
+    {
+        const QJsonObject noStamp = withMember(fullItem(), "modified", MISSING);
+        const PlaylistItemVO record(noStamp);
+        QVERIFY(std::isnan(record.modified));
+        QVERIFY(PlaylistItemVO::equal(record, withMember(fullItem(), "modified", QJsonValue(0))));
+        QVERIFY(PlaylistItemVO::equal(record, noStamp));
+    }
+
+    // An item without duration, orderKey or collectStatistics never equals
+    // its own object; records built from it are the same as each other.
+    void missingMembers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("duration") << "duration";
+        QTest::newRow("orderKey") << "orderKey";
+        QTest::newRow("collectStatistics") << "collectStatistics";
+    }
+
+    void missingMembers()
+    {
+        QFETCH(QString, key);
+        for (const QJsonValue &raw : {MISSING, NUL}) {
+            const QJsonObject o = withMember(fullItem(), key, raw);
+            const PlaylistItemVO record(o);
+            QVERIFY(!PlaylistItemVO::equal(record, o));
+            QVERIFY(PlaylistItemVO::sameItem(record, PlaylistItemVO(o)));
+        }
+    }
+
+    void listEquality()
+    {
+        const QJsonObject second = withMember(fullItem(), "creativeKey", QJsonValue("102.png"));
+        const QJsonArray answer{fullItem(), second};
+        const PlaylistItemList list = PlaylistItemVO::listFromAnswer(answer);
+        QVERIFY(PlaylistItemVO::listEquals(list, answer));
+        QVERIFY(!PlaylistItemVO::listEquals(list, QJsonArray{fullItem()}));
+        QVERIFY(!PlaylistItemVO::listEquals(list, QJsonArray{second, fullItem()}));
+
+        QVERIFY(PlaylistItemVO::sameList(list, PlaylistItemVO::listFromAnswer(answer)));
+        QVERIFY(!PlaylistItemVO::sameList(list, PlaylistItemVO::listFromAnswer(QJsonArray{second, fullItem()})));
+        QVERIFY(!PlaylistItemVO::sameList(list, PlaylistItemVO::listFromAnswer(QJsonArray{fullItem()})));
+    }
+
+    // Every member that changes what plays makes a record differ.
+    void sameItemDetectsPlayingChanges_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("raw");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("creativeKey") << "creativeKey" << QJsonValue("102.png") << false;
+        QTest::newRow("creativeKey null") << "creativeKey" << NUL << false;
+        QTest::newRow("orderKey") << "orderKey" << QJsonValue(3) << false;
+        QTest::newRow("duration") << "duration" << QJsonValue(11) << false;
+        QTest::newRow("duration missing") << "duration" << MISSING << false;
+        QTest::newRow("startDate") << "startDate" << QJsonValue("2024-01-02 00:00:00") << false;
+        QTest::newRow("expireDate empty") << "expireDate" << QJsonValue("") << false;
+        QTest::newRow("stats") << "collectStatistics" << QJsonValue(true) << false;
+        QTest::newRow("daily window") << "expireReccurenceTime" << QJsonValue(7200) << false;
+        QTest::newRow("weekdays") << "selectedReccurenceDays" << QJsonValue(1) << false;
+        QTest::newRow("stamp") << "modified" << QJsonValue(18) << false;
+        QTest::newRow("stamp fraction") << "modified" << QJsonValue(17.5) << true;
+        QTest::newRow("window null as missing") << "expireReccurenceTime" << MISSING << true;
+        QTest::newRow("playlistKey") << "playlistKey" << QJsonValue("p2") << true;
+    }
+
+    void sameItemDetectsPlayingChanges()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, raw);
+        QFETCH(bool, same);
+        QCOMPARE(PlaylistItemVO::sameItem(PlaylistItemVO(fullItem()), PlaylistItemVO(withMember(fullItem(), key, raw))),
+                 same);
+    }
+
+    void contentItem_data()
+    {
+        QTest::addColumn<QString>("creativeKey");
+        QTest::addColumn<bool>("content");
+        QTest::newRow("cnt") << "12.cnt" << true;
+        QTest::newRow("capitals") << "12.CNT" << false;
+        QTest::newRow("further extension") << "12.cnt.png" << false;
+        QTest::newRow("null") << QString() << false;
+        QTest::newRow("picture") << "12.png" << false;
+    }
+
+    void contentItem()
+    {
+        QFETCH(QString, creativeKey);
+        QFETCH(bool, content);
+        PlaylistItemVO item;
+        item.creativeKey = creativeKey;
+        QCOMPARE(item.isContentItem(), content);
+    }
+
+    void storedFormRoundTrip()
+    {
+        PlaylistItemVO item(fullItem());
+        item.playlistKey = QString();
+        item.startDate = QStringLiteral("");
+        item.suspendContentUpdate = true;
+        item.duration = std::nan("");
+        const PlaylistItemVOPtr back = readBack(stored(item));
+        QVERIFY(PlaylistItemVO::sameItem(item, *back));
+        QVERIFY(back->playlistKey.isNull());
+        QVERIFY(!back->startDate.isNull() && back->startDate.isEmpty());
+        QVERIFY(back->suspendContentUpdate);
+        QCOMPARE(back->creativeProperties(), QStringLiteral("soundVolume=80"));
+
+        const PlaylistItemVOPtr bare = readBack(stored(PlaylistItemVO()));
+        QVERIFY(bare->creativeProperties().isNull());
+        QCOMPARE(bare->expireDate, QStringLiteral("9999-12-30 00:00:00"));
+    }
+
+    void storedFormRefusesOtherVersionsAndShortReads()
+    {
+        const QByteArray bytes = stored(PlaylistItemVO(fullItem()));
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, readBack(bytes.left(n)));
+        QByteArray other = bytes;
+        other[1] = char(PlaylistItemVO::STORED_VERSION + 1);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, readBack(other));
+    }
+
+    void cloneAndObjectForm()
+    {
+        PlaylistItemVO item(fullItem());
+        item.suspendContentUpdate = true;
+        item.setContentChanged(true);
+        const PlaylistItemVOPtr copy = item.clone();
+        QVERIFY(PlaylistItemVO::sameItem(item, *copy));
+        QCOMPARE(copy->playlistKey, item.playlistKey);
+        QCOMPARE(copy->creativeProperties(), item.creativeProperties());
+        QVERIFY(copy->contentChanged());
+        QVERIFY(!copy->suspendContentUpdate);
+
+        const QJsonObject o = item.playlistItemToObject();
+        QVERIFY(o.value("expireReccurenceTime").isNull());
+        QCOMPARE(o.value("startReccurenceTime").toInt(), 3600);
+        QCOMPARE(o.value("modified").toDouble(), 17.0);
+        QCOMPARE(o.value("creativeProperties").toString(), QStringLiteral("soundVolume=80"));
+        QVERIFY(!o.contains("suspendContentUpdate") && !o.contains("contentChanged"));
+        QVERIFY(PlaylistItemVO::equal(item, o));
+        item.modified = 17.5;
+        QVERIFY(item.playlistItemToObject().value("modified").isNull());
+        item.modified = 3e9;
+        QVERIFY(item.playlistItemToObject().value("modified").isNull());
+    }
+
+    void itemProperties_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("first") << "a=1,b=2" << "a" << "1";
+        QTest::newRow("second") << "a=1,b=2" << "b" << "2";
+        QTest::newRow("absent") << "a=1,b=2" << "c" << QString();
+        QTest::newRow("no equals sign") << "a" << "a" << QString();
+        QTest::newRow("empty value") << "a=" << "a" << "";
+        QTest::newRow("later wins") << "a=1,a=2" << "a" << "2";
+        QTest::newRow("third part dropped") << "a=1=2" << "a" << "1";
+        QTest::newRow("blank kept in name") << " a=1" << " a" << "1";
+        QTest::newRow("blank name is another") << " a=1" << "a" << QString();
+        QTest::newRow("null string") << QString() << "a" << QString();
+    }
+
+    void itemProperties()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        const QString got = ItemProperties(data).getProperty(name);
+        QCOMPARE(got, value);
+        QCOMPARE(got.isNull(), value.isNull());
+    }
+
+    void itemPropertiesWrites()
+    {
+        ItemProperties p(QStringLiteral("a=1,b=2"));
+        p.setProperty("a", QString());
+        QCOMPARE(p.propertiesData(), QStringLiteral("b=2"));
+        p.setProperty("c", QStringLiteral(""));
+        QCOMPARE(p.getProperty("c"), QStringLiteral(""));
+        p.setPropertiesData(QStringLiteral("x=9"));
+        QCOMPARE(p.getProperty("b"), QString());
+        QCOMPARE(p.getProperty("x"), QStringLiteral("9"));
+        p.setProperty("x", QString());
+        QVERIFY(p.propertiesData().isNull());
+
+        PlaylistItemVO item;
+        item.setCreativeProperties(QStringLiteral(""));
+        QVERIFY(item.creativeProperties().isNull());
+        QVERIFY(item.creativeItemProperties().propertiesData().isNull());
+        item.creativeItemProperties().setProperty("soundVolume", "50");
+        QCOMPARE(item.creativeProperties(), QStringLiteral("soundVolume=50"));
+    }
+};
+
+TOLMAREN_TEST_MAIN(TestPlaylistItemVO)
+#include "tst_playlistitemvo.moc"
