@@ -1,0 +1,611 @@
+#include "manager/ServerManager.h"
+#include "platform/HttpCall.h"
+#include "player/events/PlayerLoaderEvent.h"
+#include "player/utils/BusyIndicator.h"
+#include "player/utils/ErrorPopUpService.h"
+#include "player/utils/IErrorPopUp.h"
+#include "player/utils/PlayerLoader.h"
+#include "support/LogCapture.h"
+#include "support/TempUserFolder.h"
+#include "support/TestMain.h"
+#include "support/fakeservice/FakeService.h"
+
+using tolmaren::manager::ServerManager;
+using tolmaren::platform::HttpCall;
+using tolmaren::player::conf::PlayerConf;
+using tolmaren::player::events::PlayerLoaderEvent;
+using tolmaren::player::utils::BusyIndicator;
+using tolmaren::player::utils::ErrorPopUpService;
+using tolmaren::player::utils::IErrorPopUp;
+using tolmaren::player::utils::PlayerLoader;
+using tolmaren::test::FakeService;
+using tolmaren::test::LogCapture;
+using tolmaren::test::TempUserFolder;
+using tolmaren::test::VirtualClock;
+
+namespace {
+constexpr int IO_WAIT = 15000;
+const QString TYPED = QStringLiteral("8b1a9953-c461-4296-a6f6-2d2b8b4e8a77");
+const QString LOADED = QStringLiteral("1c6f0e2a-5b0d-4c43-9d1e-7a0f8d3b2e11");
+const QString SCREEN = QStringLiteral("/PlayerBackend/screen/screen/");
+const QString PLAYLIST = QStringLiteral("/PlayerBackend/screen/screenPlaylist/");
+
+const QByteArray SCREEN_ANSWER = R"({"screen": {"key": "1c6f0e2a-5b0d-4c43-9d1e-7a0f8d3b2e11", "name": "Lobby"}})";
+// Items as the back end often sends them: without duration, orderKey and
+// collectStatistics.
+const QByteArray PLAYLIST_ANSWER = R"({"playlistItems": [
+    {"creativeKey": "101.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1},
+    {"creativeKey": "102.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1}]})";
+const QByteArray SWAPPED_ANSWER = R"({"playlistItems": [
+    {"creativeKey": "102.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1},
+    {"creativeKey": "101.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1}]})";
+
+// The loader's pop-up, as the pop-up layer would keep it.
+class FakePopUp : public IErrorPopUp
+{
+public:
+    using IErrorPopUp::IErrorPopUp;
+    void show(const QString &t, const QString &m) override
+    {
+        open = true;
+        title = t;
+        message = m;
+        ++shown;
+    }
+    void close() override
+    {
+        open = false;
+        ++closedByOwner;
+    }
+    bool isOpen() const override { return open; }
+    void pressOk()
+    {
+        open = false;
+        emit closed();
+    }
+
+    bool open = false;
+    QString title;
+    QString message;
+    int shown = 0;
+    int closedByOwner = 0;
+};
+
+// The loader's signals in the order they came, by their type texts.
+class Events : public QObject
+{
+public:
+    explicit Events(PlayerLoader &loader)
+    {
+        const auto add = [this, &loader](auto signal, const QString &type) {
+            connect(&loader, signal, this, [this, type] { seen.append(type); });
+        };
+        add(&PlayerLoader::playerLoaded, PlayerLoaderEvent::PLAYER_LOADED);
+        add(&PlayerLoader::playerLoadFault, PlayerLoaderEvent::PLAYER_LOAD_FAULT);
+        add(&PlayerLoader::playlistItemsLoaded, PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED);
+        add(&PlayerLoader::playlistItemsLoadFault, PlayerLoaderEvent::PLAYLIST_ITEMS_LOAD_FAULT);
+        add(&PlayerLoader::playlistItemsChanged, PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        add(&PlayerLoader::playlistItemsChangeFault, PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGE_FAULT);
+    }
+    bool waitFor(int count) const
+    {
+        return QTest::qWaitFor([&] { return seen.size() >= count; }, IO_WAIT);
+    }
+    QStringList seen;
+};
+
+int pendingCalls(const PlayerLoader &loader)
+{
+    int n = 0;
+    for (const HttpCall *call : loader.findChildren<HttpCall *>())
+        n += call->pending() ? 1 : 0;
+    return n;
+}
+} // namespace
+
+class TestPlayerLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(service.listen()); }
+
+    void init()
+    {
+        service.clearAnswers();
+        service.clearRequests();
+        ServerManager::PLAYER_SERVER = service.url(QStringLiteral("/PlayerBackend"));
+        ErrorPopUpService::setFactory([this] {
+            auto *p = new FakePopUp(this);
+            popUps.append(p);
+            return p;
+        });
+    }
+
+    void cleanup()
+    {
+        service.releaseAll();
+        ErrorPopUpService::setFactory({});
+        BusyIndicator::setHandler({});
+        qDeleteAll(popUps);
+        popUps.clear();
+    }
+
+    void emptyKeySendsNothing()
+    {
+        VirtualClock clock;
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(QString());
+        loader.loadPlayer(QStringLiteral(""));
+        QCOMPARE(pendingCalls(loader), 0);
+        clock.advance(10000);
+        QVERIFY(events.seen.isEmpty());
+        QVERIFY(!loader.playlistItems());
+    }
+
+    void goodLoad()
+    {
+        VirtualClock clock;
+        LogCapture log;
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(PLAYLIST_ANSWER));
+        QList<bool> busy;
+        BusyIndicator::setHandler([&busy](bool on) { busy.append(on); });
+
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        QCOMPARE(events.seen, (QStringList{PlayerLoaderEvent::PLAYER_LOADED, PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED}));
+
+        const auto requests = service.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(0).method, QByteArray("POST"));
+        QCOMPARE(requests.at(0).path, SCREEN + TYPED);
+        QCOMPARE(requests.at(0).formFields(), (QList<QPair<QString, QString>>{{"screenKey", TYPED}}));
+        QCOMPARE(requests.at(1).path, PLAYLIST + LOADED);
+        QCOMPARE(requests.at(1).formFields(), (QList<QPair<QString, QString>>{{"screenKey", LOADED}}));
+
+        QCOMPARE(loader.loadedPlayerKey(), LOADED);
+        QVERIFY(loader.playlistItems());
+        QCOMPARE(loader.playlistItems()->size(), 2);
+        QCOMPARE(loader.playlistItems()->at(1)->creativeKey, QStringLiteral("102.png"));
+        QVERIFY(!loader.hasError());
+        QVERIFY(popUps.isEmpty());
+        QVERIFY(log.contains("[PlayerLoader#") && log.contains(".onGetPlayerResult] Received screen '" + LOADED + "'"));
+        // Shown while the two requests were out.
+        QTRY_VERIFY(!BusyIndicator::isBusy());
+        QCOMPARE(busy.first(), true);
+        QCOMPARE(busy.last(), false);
+    }
+
+    void keyIsOneEncodedPathSegment_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("uuid") << TYPED << SCREEN + TYPED;
+        QTest::newRow("parent and query") << "../x?y" << SCREEN + "..%2Fx%3Fy";
+        QTest::newRow("blank, hash, percent") << "a b#c%d" << SCREEN + "a%20b%23c%25d";
+        QTest::newRow("non-ascii") << QString::fromUtf8("é") << SCREEN + "%C3%A9";
+    }
+
+    void keyIsOneEncodedPathSegment()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, path);
+        VirtualClock clock;
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(key);
+        QVERIFY(events.waitFor(1)); // the service knows no such screen
+        QCOMPARE(service.requests().value(0).path, path);
+        QCOMPARE(service.requests().value(0).formValue("screenKey"), key);
+    }
+
+    void dotKeyIsNeverSent()
+    {
+        VirtualClock clock;
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(QStringLiteral(".."));
+        QVERIFY(events.seen.isEmpty()); // answered later, like every request
+        QVERIFY(events.waitFor(1));
+        QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYER_LOAD_FAULT});
+        QCOMPARE(service.requestCount(), 0);
+    }
+
+    void answerWithoutScreen_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("null") << QByteArray(R"({"screen": null})");
+        QTest::newRow("missing") << QByteArray(R"({"other": 1})");
+        QTest::newRow("no key") << QByteArray(R"({"screen": {"name": "Lobby"}})");
+        QTest::newRow("empty key") << QByteArray(R"({"screen": {"key": ""}})");
+        QTest::newRow("key not a text") << QByteArray(R"({"screen": {"key": 5}})");
+        QTest::newRow("screen a flag") << QByteArray(R"({"screen": true})");
+        QTest::newRow("array") << QByteArray("[1, 2]");
+        QTest::newRow("bare scalar") << QByteArray("5");
+    }
+
+    void answerWithoutScreen()
+    {
+        QFETCH(QByteArray, answer);
+        VirtualClock clock;
+        LogCapture log;
+        service.setAnswer(SCREEN + TYPED, FakeService::Answer::json(answer));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(1));
+        QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYER_LOAD_FAULT});
+        QVERIFY(loader.hasError());
+        QCOMPARE(popUps.size(), 1);
+        QCOMPARE(popUps.first()->title, QStringLiteral("Error"));
+        QCOMPARE(popUps.first()->message, QStringLiteral("Can't load screen playlist"));
+        QVERIFY(log.contains("[ERROR] [PlayerLoader#") && log.contains(".onGetPlayerResult] No screen in result"));
+        // No retry.
+        clock.advance(60000);
+        QCOMPARE(pendingCalls(loader), 0);
+        QCOMPARE(service.requestCount(), 1);
+    }
+
+    void answerWithoutPlaylist_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("null") << QByteArray(R"({"playlistItems": null})");
+        QTest::newRow("missing") << QByteArray(R"({})");
+        QTest::newRow("object") << QByteArray(R"({"playlistItems": {"0": {}}})");
+        QTest::newRow("text") << QByteArray(R"({"playlistItems": "none"})");
+    }
+
+    void answerWithoutPlaylist()
+    {
+        QFETCH(QByteArray, answer);
+        VirtualClock clock;
+        LogCapture log;
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(answer));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        QCOMPARE(events.seen, (QStringList{PlayerLoaderEvent::PLAYER_LOADED, PlayerLoaderEvent::PLAYLIST_ITEMS_LOAD_FAULT}));
+        QVERIFY(!loader.playlistItems());
+        QCOMPARE(popUps.value(0)->title, QStringLiteral("Error"));
+        QCOMPARE(popUps.value(0)->message, QStringLiteral("Can't load screen playlist"));
+        QVERIFY(log.contains(".onGetPlaylistResult] No items in playlist"));
+        clock.advance(60000);
+        QCOMPARE(service.requestCount(), 2);
+    }
+
+    // Without a stored list: "playerLoadFault", and the screen request again
+    // 6 s later with the typed key.
+    void failures_data()
+    {
+        QTest::addColumn<bool>("screenFails");
+        QTest::addColumn<bool>("suppress");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("screen 500") << true << false << QByteArray("oops") << 500;
+        QTest::newRow("screen html page") << true << false << QByteArray("<html>") << 200;
+        QTest::newRow("playlist 503") << false << false << QByteArray("busy") << 503;
+        QTest::newRow("playlist html page") << false << false << QByteArray("<html>") << 200;
+        QTest::newRow("playlist 503, errors suppressed") << false << true << QByteArray("busy") << 503;
+    }
+
+    void failures()
+    {
+        QFETCH(bool, screenFails);
+        QFETCH(bool, suppress);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        VirtualClock clock;
+        FakeService::Answer failure = FakeService::Answer::withStatus(status, body);
+        failure.headers.append({QByteArray("Content-Type"), QByteArray("text/html")});
+        if (screenFails) {
+            service.setAnswer(SCREEN + TYPED, failure);
+        } else {
+            serveScreen();
+            service.setAnswer(PLAYLIST + LOADED, failure);
+        }
+        PlayerLoader loader;
+        Events events(loader);
+        PlayerConf conf;
+        conf.suppressNetworkErrors = suppress;
+        loader.loadPlayer(TYPED, conf);
+        const QStringList expected = screenFails
+            ? QStringList{PlayerLoaderEvent::PLAYER_LOAD_FAULT}
+            : QStringList{PlayerLoaderEvent::PLAYER_LOADED, PlayerLoaderEvent::PLAYER_LOAD_FAULT};
+        QVERIFY(events.waitFor(int(expected.size())));
+        QCOMPARE(events.seen, expected);
+        QVERIFY(!loader.playlistItems());
+
+        const bool popUp = !screenFails && !suppress;
+        QCOMPARE(loader.hasError(), popUp);
+        if (popUp) {
+            QCOMPARE(popUps.first()->title, QStringLiteral("Network Error"));
+            QCOMPARE(popUps.first()->message, QStringLiteral("Please check network connectivity"));
+        }
+
+        clock.advance(5999);
+        QCOMPARE(pendingCalls(loader), 0);
+        clock.advance(1);
+        QTRY_COMPARE(service.requestCount(SCREEN + TYPED), 2);
+        QCOMPARE(service.requests(SCREEN + TYPED).last().formValue("screenKey"), TYPED);
+    }
+
+    void unreadableAnswerIsLoggedShort()
+    {
+        VirtualClock clock;
+        LogCapture log;
+        const QByteArray page = "<html>" + QByteArray(194, 'a') + "TAIL-BEYOND-200</html>";
+        service.setAnswer(SCREEN + TYPED, FakeService::Answer::ok(page, "text/html"));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(1));
+        QVERIFY(log.contains(".onGetPlayerFault] fault: Answer is not JSON: <html>aaa"));
+        QVERIFY(!log.contains("TAIL-BEYOND-200"));
+    }
+
+    void changeChecksCountFromThePreviousAnswer()
+    {
+        VirtualClock clock;
+        PlayerLoader loader;
+        Events events(loader);
+        loadGoodList(loader, events);
+        const QString path = PLAYLIST + LOADED;
+        QList<bool> busy;
+        BusyIndicator::setHandler([&busy](bool on) { busy.append(on); });
+
+        // The first check goes out at once and the timer runs through its answer.
+        loader.startPlaylistRefresh(true);
+        QCOMPARE(pendingCalls(loader), 1);
+        QTRY_COMPARE(service.requestCount(path), 2);
+        QTRY_COMPARE(pendingCalls(loader), 0);
+        QCOMPARE(service.requests(path).last().formValue("screenKey"), LOADED);
+        // Already running: no second immediate check.
+        loader.startPlaylistRefresh(true);
+        QCOMPARE(pendingCalls(loader), 0);
+
+        FakeService::Answer held = FakeService::Answer::json(PLAYLIST_ANSWER);
+        held.hold = true;
+        service.setAnswer(path, held);
+        clock.advance(119999);
+        QCOMPARE(pendingCalls(loader), 0);
+        clock.advance(1);
+        QCOMPARE(pendingCalls(loader), 1);
+        QTRY_COMPARE(service.waitingCount(), 1);
+        // The answer comes 20 s late; the next check follows 120 s after it.
+        clock.advance(20000);
+        service.setAnswer(path, FakeService::Answer::json(PLAYLIST_ANSWER));
+        service.release(path);
+        QTRY_COMPARE(pendingCalls(loader), 0);
+        clock.advance(119999);
+        QCOMPARE(pendingCalls(loader), 0);
+        clock.advance(1);
+        QCOMPARE(pendingCalls(loader), 1);
+        QTRY_COMPARE(service.requestCount(path), 4);
+        QTRY_COMPARE(pendingCalls(loader), 0);
+
+        // Every answer equalled the held records: no change announced, and
+        // the checks never showed the busy indicator.
+        QCOMPARE(events.seen.size(), 2);
+        QVERIFY(busy.isEmpty());
+
+        // A failed check is announced, and the next one follows 120 s later.
+        service.setAnswer(path, FakeService::Answer::withStatus(500));
+        clock.advance(120000);
+        QVERIFY(events.waitFor(3));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGE_FAULT);
+        clock.advance(119999);
+        QCOMPARE(pendingCalls(loader), 0);
+        clock.advance(1);
+        QCOMPARE(pendingCalls(loader), 1);
+
+        loader.stopPlaylistRefresh();
+        QTRY_COMPARE(pendingCalls(loader), 0);
+        const int checks = service.requestCount(path);
+        clock.advance(600000);
+        QCOMPARE(service.requestCount(path), checks);
+    }
+
+    void changedListReplacesTheHeldOne_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("size");
+        QTest::newRow("same items, members missing") << PLAYLIST_ANSWER << false << 2;
+        QTest::newRow("same items in another order") << SWAPPED_ANSWER << true << 2;
+        QTest::newRow("one item less") << QByteArray(R"({"playlistItems": [{"creativeKey": "101.png"}]})") << true << 1;
+        QTest::newRow("empty list") << QByteArray(R"({"playlistItems": []})") << true << 0;
+        QTest::newRow("changed stamp") << QByteArray(PLAYLIST_ANSWER).replace("\"modified\": 1}]", "\"modified\": 2}]")
+                                       << true << 2;
+        QTest::newRow("changed duration") << QByteArray(PLAYLIST_ANSWER).replace("\"modified\": 1}]", "\"modified\": 1, \"duration\": 5}]")
+                                          << true << 2;
+        QTest::newRow("no playlist") << QByteArray(R"({"playlistItems": null})") << false << 2;
+        QTest::newRow("not JSON") << QByteArray("<html>") << false << 2;
+    }
+
+    void changedListReplacesTheHeldOne()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, changed);
+        QFETCH(int, size);
+        VirtualClock clock;
+        PlayerLoader loader;
+        Events events(loader);
+        loadGoodList(loader, events);
+        const auto before = *loader.playlistItems();
+
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(answer));
+        loader.startPlaylistRefresh(false);
+        clock.advance(120000);
+        QTRY_COMPARE(pendingCalls(loader), 0);
+        QTest::qWait(0);
+        const bool failed = answer.startsWith("<");
+        QCOMPARE(events.seen.size(), changed || failed ? 3 : 2);
+        if (changed)
+            QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        if (failed)
+            QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGE_FAULT);
+        QCOMPARE(loader.playlistItems()->size(), size);
+        QCOMPARE(*loader.playlistItems() == before, !changed);
+
+        // The same answer again is no change.
+        clock.advance(120000);
+        QTRY_COMPARE(pendingCalls(loader), 0);
+        QTest::qWait(0);
+        QCOMPARE(events.seen.size(), changed || failed ? (failed ? 4 : 3) : 2);
+    }
+
+    void popUpIsReusedAndClosedByOk()
+    {
+        VirtualClock clock;
+        service.setAnswer(SCREEN + TYPED, FakeService::Answer::json(SCREEN_ANSWER));
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::withStatus(500));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        QCOMPARE(popUps.size(), 1);
+
+        // The reconnect's playlist answer has no items: the same pop-up takes
+        // the second error's texts.
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json("{}"));
+        clock.advance(6000);
+        QVERIFY(events.waitFor(4));
+        QCOMPARE(events.seen.mid(2), (QStringList{PlayerLoaderEvent::PLAYER_LOADED, PlayerLoaderEvent::PLAYLIST_ITEMS_LOAD_FAULT}));
+        QCOMPARE(popUps.size(), 1);
+        QCOMPARE(popUps.first()->shown, 2);
+        QCOMPARE(popUps.first()->title, QStringLiteral("Error"));
+
+        popUps.first()->pressOk();
+        QVERIFY(!loader.hasError());
+        // A later error opens a new one.
+        loader.loadPlayer();
+        QVERIFY(events.waitFor(6));
+        QCOMPARE(popUps.size(), 2);
+        QVERIFY(loader.hasError());
+
+        // A playlist answer closes it.
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(R"({"playlistItems": []})"));
+        loader.loadPlayer();
+        QVERIFY(events.waitFor(8));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED);
+        QCOMPARE(popUps.at(1)->closedByOwner, 1);
+        QVERIFY(!loader.hasError());
+        QVERIFY(loader.playlistItems() && loader.playlistItems()->isEmpty());
+    }
+
+    void delayedStartNeverAsksForTheScreen()
+    {
+        VirtualClock clock;
+        service.setAnswer(PLAYLIST + TYPED, FakeService::Answer::json(PLAYLIST_ANSWER));
+        PlayerLoader loader;
+        Events events(loader);
+        PlayerConf conf;
+        conf.initialUpdateDelay = 5000;
+        loader.loadPlayer(TYPED, conf);
+        // Nothing stored: announced at once, reconnect armed.
+        QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYER_LOAD_FAULT});
+        QCOMPARE(loader.loadedPlayerKey(), TYPED);
+        loader.startPlaylistRefresh(true);
+        QCOMPARE(pendingCalls(loader), 0);
+
+        clock.advance(5000);
+        QCOMPARE(pendingCalls(loader), 1);
+        QVERIFY(events.waitFor(2));
+        // With no list held, a list is a change.
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        QCOMPARE(loader.playlistItems()->size(), 2);
+        // The reconnect repeats the delayed start.
+        clock.advance(1000);
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYER_LOAD_FAULT);
+        clock.advance(30000);
+        QTRY_COMPARE(pendingCalls(loader), 0);
+        QCOMPARE(service.requestCount(SCREEN + TYPED), 0);
+        QCOMPARE(service.requests().value(0).path, PLAYLIST + TYPED);
+    }
+
+    void destroyEndsEverything()
+    {
+        VirtualClock clock;
+        serveScreen();
+        FakeService::Answer held = FakeService::Answer::json(PLAYLIST_ANSWER);
+        held.hold = true;
+        service.setAnswer(PLAYLIST + LOADED, held);
+        auto loader = std::make_unique<PlayerLoader>();
+        Events events(*loader);
+        loader->loadPlayer(TYPED);
+        QVERIFY(events.waitFor(1));
+        QTRY_COMPARE(service.waitingCount(), 1);
+        QVERIFY(BusyIndicator::isBusy());
+
+        loader->destroy();
+        service.release(PLAYLIST + LOADED);
+        QTest::qWait(100);
+        QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYER_LOADED});
+        QVERIFY(!BusyIndicator::isBusy());
+        loader->loadPlayer(TYPED);
+        loader->startPlaylistRefresh(true);
+        clock.advance(600000);
+        QCOMPARE(service.requestCount(), 2);
+        QCOMPARE(pendingCalls(*loader), 0);
+    }
+
+    void destroyLeavesThePopUpAndCancelsTheReconnect()
+    {
+        VirtualClock clock;
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::withStatus(500));
+        auto loader = std::make_unique<PlayerLoader>();
+        Events events(*loader);
+        loader->loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        QVERIFY(loader->hasError());
+        loader->destroy();
+        loader.reset();
+        clock.advance(60000);
+        QCOMPARE(service.requestCount(), 2);
+        // The pop-up stays until OK.
+        QCOMPARE(popUps.size(), 1);
+        QVERIFY(popUps.first()->open);
+        QCOMPARE(popUps.first()->closedByOwner, 0);
+        popUps.first()->pressOk();
+        QVERIFY(!popUps.first()->open);
+    }
+
+    void delayedStartAfterDestroyDoesNothing()
+    {
+        VirtualClock clock;
+        PlayerLoader loader;
+        Events events(loader);
+        PlayerConf conf;
+        conf.initialUpdateDelay = 5000;
+        loader.loadPlayer(TYPED, conf);
+        loader.destroy();
+        clock.advance(60000);
+        QCOMPARE(pendingCalls(loader), 0);
+        QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYER_LOAD_FAULT});
+    }
+
+private:
+    void serveScreen() { service.setAnswer(SCREEN + TYPED, FakeService::Answer::json(SCREEN_ANSWER)); }
+
+    void loadGoodList(PlayerLoader &loader, Events &events)
+    {
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(PLAYLIST_ANSWER));
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED);
+        QTRY_COMPARE(pendingCalls(loader), 0);
+    }
+
+    FakeService service;
+    QList<FakePopUp *> popUps;
+};
+
+TOLMAREN_TEST_MAIN(TestPlayerLoader)
+#include "tst_playerloader.moc"
