@@ -1,5 +1,7 @@
 #include "player/model/PlaylistItemVO.h"
 
+#include "platform/ObjectSerializer.h"
+#include "utils/CacheUtil.h"
 #include "utils/ObjectsUtil.h"
 #include "utils/ValueReadings.h"
 
@@ -10,8 +12,8 @@
 
 namespace tolmaren::player::model {
 
-using utils::ObjectsUtil;
-using utils::ValueReadings;
+using ::tolmaren::utils::ObjectsUtil;
+using ::tolmaren::utils::ValueReadings;
 
 namespace {
 
@@ -90,15 +92,18 @@ QString readStoredText(QDataStream &in)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// Cache access of the content-changed flag.
-// TODO(loader): the file cache lands with the download queue.
-std::optional<bool> loadFlag(const QString &)
+// The content-changed flag in the file cache; none when nothing readable is stored.
+std::optional<bool> loadFlag(const QString &key)
 {
-    return std::nullopt;
+    const QVariant stored = ::tolmaren::utils::CacheUtil::loadObjectFromFile(key);
+    if (stored.metaType().id() != QMetaType::Bool)
+        return std::nullopt;
+    return stored.toBool();
 }
 
-void storeFlag(const QString &, bool)
+void storeFlag(const QString &key, bool value)
 {
+    ::tolmaren::utils::CacheUtil::cacheObjectToFile(QVariant(value), key);
 }
 
 } // namespace
@@ -310,7 +315,16 @@ PlaylistItemVOPtr PlaylistItemVO::readStored(QDataStream &in)
 
 void PlaylistItemVO::registerClassAlias()
 {
-    // TODO(loader): the object serialisation lands with the file cache.
+    if (platform::ObjectSerializer::isRegistered(CLASS_ALIAS))
+        return;
+    platform::ObjectSerializer::registerClassAlias<PlaylistItemVOPtr>(
+        CLASS_ALIAS,
+        [](QDataStream &out, const PlaylistItemVOPtr &item) {
+            if (!item)
+                throw std::invalid_argument("no playlist item to store");
+            item->writeStored(out);
+        },
+        [](QDataStream &in) { return readStored(in); });
 }
 
 QVariant PlaylistItemVO::listToStored(const PlaylistItemList &list)

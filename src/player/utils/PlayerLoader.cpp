@@ -7,6 +7,7 @@
 #include "player/utils/BusyIndicator.h"
 #include "player/utils/ErrorPopUpService.h"
 #include "player/utils/IErrorPopUp.h"
+#include "utils/CacheUtil.h"
 #include "utils/JSONC.h"
 #include "utils/ObjectsUtil.h"
 #include "utils/UrlUtil.h"
@@ -44,12 +45,6 @@ void guarded(const log::ILogger &log, const QObject *source, const QString &oper
     } catch (...) {
         log.error(source, operation, QStringLiteral("unknown error"));
     }
-}
-
-// TODO(loader): the file cache lands with the download queue.
-bool canCacheToFile()
-{
-    return false;
 }
 
 } // namespace
@@ -385,17 +380,29 @@ void PlayerLoader::holdList(PlaylistItemList list)
 
 std::optional<PlaylistItemList> PlayerLoader::readStoredList(const QString &key) const
 {
-    if (!canCacheToFile())
+    using ::tolmaren::utils::CacheUtil;
+    if (!CacheUtil::canCacheToFile())
         return std::nullopt;
-    (void)key;
-    return std::nullopt;
+    const QVariant stored = CacheUtil::loadObjectFromFile(key);
+    if (!stored.isValid())
+        return std::nullopt;
+    std::optional<PlaylistItemList> list = PlaylistItemVO::listFromStored(stored);
+    if (!list)
+        m_log->warn(this, QStringLiteral("readStoredList"),
+                    QStringLiteral("The stored playlist of '%1' is no list of playlist items").arg(key));
+    return list;
 }
 
 void PlayerLoader::storeList(const PlaylistItemList &list) const
 {
-    if (!canCacheToFile())
+    using ::tolmaren::utils::CacheUtil;
+    if (!CacheUtil::canCacheToFile())
         return;
-    (void)list;
+    const QVariant stored = PlaylistItemVO::listToStored(list);
+    CacheUtil::cacheObjectToFile(stored, m_loadedKey);
+    // The offline fallback looks the list up under the typed key.
+    if (!m_typedKey.isEmpty() && m_typedKey != m_loadedKey)
+        CacheUtil::cacheObjectToFile(stored, m_typedKey);
 }
 
 void PlayerLoader::markContentChanges(const PlaylistItemList &list, const PlaylistItemList &reference)

@@ -1,6 +1,10 @@
+#include "manager/LoaderManager.h"
+#include "platform/ObjectSerializer.h"
 #include "player/model/ItemProperties.h"
 #include "player/model/PlaylistItemVO.h"
+#include "support/TempUserFolder.h"
 #include "support/TestMain.h"
+#include "utils/CacheUtil.h"
 #include "utils/JSONC.h"
 
 #include <QBuffer>
@@ -8,10 +12,14 @@
 
 #include <cmath>
 
+using tolmaren::manager::LoaderManager;
+using tolmaren::platform::ObjectSerializer;
 using tolmaren::player::model::ItemProperties;
 using tolmaren::player::model::PlaylistItemList;
 using tolmaren::player::model::PlaylistItemVO;
 using tolmaren::player::model::PlaylistItemVOPtr;
+using tolmaren::test::TempUserFolder;
+using tolmaren::utils::CacheUtil;
 using tolmaren::utils::JSONC;
 
 namespace {
@@ -313,6 +321,68 @@ private slots:
         QByteArray other = bytes;
         other[1] = char(PlaylistItemVO::STORED_VERSION + 1);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, readBack(other));
+    }
+
+    // The list as the file cache stores it: class alias, then record fields.
+    void storedListThroughTheObjectSerialisation()
+    {
+        PlaylistItemVO::registerClassAlias();
+        const PlaylistItemList list = PlaylistItemVO::listFromAnswer(QJsonArray{fullItem(), QJsonObject{}});
+        const QByteArray bytes = ObjectSerializer::serialize(PlaylistItemVO::listToStored(list));
+        QVERIFY(bytes.contains("com.tolmaren.player.model.vo.PlaylistItemVO"));
+        const std::optional<PlaylistItemList> back = PlaylistItemVO::listFromStored(ObjectSerializer::deserialize(bytes));
+        QVERIFY(back);
+        QVERIFY(PlaylistItemVO::sameList(list, *back));
+        QVERIFY(back->at(1)->startDate.isNull());
+
+        // Another alias, or another field version, does not read back.
+        QByteArray otherAlias = bytes;
+        otherAlias.replace("PlaylistItemVO", "PlaylistItemVX");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ObjectSerializer::deserialize(otherAlias));
+        QByteArray single = ObjectSerializer::serialize(QVariant::fromValue(list.at(0)));
+        const qsizetype at = single.indexOf(stored(*list.at(0)));
+        QVERIFY(at > 0);
+        single[at + 1] = char(PlaylistItemVO::STORED_VERSION + 1);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ObjectSerializer::deserialize(single));
+        // Anything but a list of records is no stored list.
+        QVERIFY(!PlaylistItemVO::listFromStored(QVariant(true)));
+        QVERIFY(!PlaylistItemVO::listFromStored(QVariantList{QVariant::fromValue(list.at(0)), QVariant(1)}));
+        QVERIFY(PlaylistItemVO::listFromStored(QVariantList{})->isEmpty());
+    }
+
+    void contentChangedFlagLivesInTheCache()
+    {
+        TempUserFolder folder;
+        for (const bool cacheOn : {true, false}) {
+            LoaderManager queue(cacheOn);
+            const QString key = cacheOn ? QStringLiteral("7.cnt") : QStringLiteral("8.cnt");
+            PlaylistItemVO item;
+            item.creativeKey = key;
+            item.setContentChanged(true);
+            PlaylistItemVO fresh;
+            fresh.creativeKey = key;
+            QCOMPARE(fresh.contentChanged(), cacheOn);
+            QCOMPARE(CacheUtil::isCached(key + ".contentChanged"), cacheOn);
+        }
+        LoaderManager queue(true);
+        // A flag set before the record became a content item is stored at its first read.
+        PlaylistItemVO late;
+        late.setContentChanged(true);
+        late.creativeKey = QStringLiteral("9.cnt");
+        QVERIFY(!CacheUtil::isCached("9.cnt.contentChanged"));
+        QVERIFY(late.contentChanged());
+        PlaylistItemVO fresh;
+        fresh.creativeKey = QStringLiteral("9.cnt");
+        QVERIFY(fresh.contentChanged());
+        // Pictures keep the flag in memory only.
+        PlaylistItemVO picture;
+        picture.creativeKey = QStringLiteral("9.png");
+        picture.setContentChanged(true);
+        QVERIFY(!CacheUtil::isCached("9.png.contentChanged"));
+        QVERIFY(picture.contentChanged());
+        // Later reads come from memory.
+        CacheUtil::cacheObjectToFile(false, "9.cnt.contentChanged");
+        QVERIFY(fresh.contentChanged());
     }
 
     void cloneAndObjectForm()

@@ -1,5 +1,7 @@
+#include "manager/LoaderManager.h"
 #include "manager/ServerManager.h"
 #include "platform/HttpCall.h"
+#include "platform/Platform.h"
 #include "player/events/PlayerLoaderEvent.h"
 #include "player/utils/BusyIndicator.h"
 #include "player/utils/ErrorPopUpService.h"
@@ -9,10 +11,17 @@
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
+#include "utils/CacheUtil.h"
 
+#include <QFile>
+#include <QProcess>
+
+using tolmaren::manager::LoaderManager;
 using tolmaren::manager::ServerManager;
 using tolmaren::platform::HttpCall;
 using tolmaren::player::conf::PlayerConf;
+using tolmaren::player::model::PlaylistItemList;
+using tolmaren::player::model::PlaylistItemVO;
 using tolmaren::player::events::PlayerLoaderEvent;
 using tolmaren::player::utils::BusyIndicator;
 using tolmaren::player::utils::ErrorPopUpService;
@@ -22,6 +31,7 @@ using tolmaren::test::FakeService;
 using tolmaren::test::LogCapture;
 using tolmaren::test::TempUserFolder;
 using tolmaren::test::VirtualClock;
+using tolmaren::utils::CacheUtil;
 
 namespace {
 constexpr int IO_WAIT = 15000;
@@ -36,6 +46,18 @@ const QByteArray SCREEN_ANSWER = R"({"screen": {"key": "1c6f0e2a-5b0d-4c43-9d1e-
 const QByteArray PLAYLIST_ANSWER = R"({"playlistItems": [
     {"creativeKey": "101.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1},
     {"creativeKey": "102.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1}]})";
+// Two content creatives with their change stamps.
+QByteArray contentAnswer(int first, int second)
+{
+    return QStringLiteral(R"({"playlistItems": [
+        {"creativeKey": "5.cnt", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": %1},
+        {"creativeKey": "6.cnt", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": %2}]})")
+        .arg(first)
+        .arg(second)
+        .toUtf8();
+}
+// Set in the child process of storedListReadsBackInAnotherProcess.
+const char *CHILD_FOLDER_VAR = "TOLMAREN_TEST_CHILD_FOLDER";
 const QByteArray SWAPPED_ANSWER = R"({"playlistItems": [
     {"creativeKey": "102.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1},
     {"creativeKey": "101.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1}]})";
@@ -123,6 +145,8 @@ private slots:
 
     void cleanup()
     {
+        queue.reset();
+        folder.reset();
         service.releaseAll();
         ErrorPopUpService::setFactory({});
         BusyIndicator::setHandler({});
@@ -590,7 +614,237 @@ private slots:
         QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYER_LOAD_FAULT});
     }
 
+    void storedUnderLoadedAndTypedKey()
+    {
+        VirtualClock clock;
+        useCache();
+        PlayerLoader loader;
+        Events events(loader);
+        loadGoodList(loader, events);
+        QVERIFY(CacheUtil::isCached(LOADED));
+        QVERIFY(CacheUtil::isCached(TYPED));
+        const auto stored = PlaylistItemVO::listFromStored(CacheUtil::loadObjectFromFile(TYPED));
+        QVERIFY(stored && PlaylistItemVO::sameList(*stored, *loader.playlistItems()));
+    }
+
+    // The list a first run stored plays in a later run with the back end gone.
+    void storedListReadsBackInAnotherProcess()
+    {
+        VirtualClock clock;
+        useCache();
+        {
+            PlayerLoader loader;
+            Events events(loader);
+            loadGoodList(loader, events);
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(CHILD_FOLDER_VAR, folder->path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childPlaysTheStoredList")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY(output.contains("PASS   : TestPlayerLoader::childPlaysTheStoredList()"));
+    }
+
+    void childPlaysTheStoredList()
+    {
+        const QString path = qEnvironmentVariable(CHILD_FOLDER_VAR);
+        if (path.isEmpty())
+            QSKIP("runs in the child process of storedListReadsBackInAnotherProcess");
+        VirtualClock clock;
+        tolmaren::platform::Platform::setUserFolder(path);
+        LoaderManager cacheOn(true);
+        service.setAnswer(SCREEN + TYPED, FakeService::Answer::withStatus(503));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(1));
+        QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED});
+        QCOMPARE(loader.playlistItems()->size(), 2);
+        QCOMPARE(loader.playlistItems()->at(0)->creativeKey, QStringLiteral("101.png"));
+        tolmaren::platform::Platform::setUserFolder(QString());
+    }
+
+    void screenFailureFallsBackToTheStoredList()
+    {
+        VirtualClock clock;
+        useCache();
+        // Stored by an earlier run, still marked to be served from the cache.
+        PlaylistItemList stored = PlaylistItemVO::listFromAnswer(QJsonArray{QJsonObject{{"creativeKey", "101.png"}}});
+        stored.first()->suspendContentUpdate = true;
+        PlaylistItemVO::registerClassAlias();
+        QVERIFY(CacheUtil::cacheObjectToFile(PlaylistItemVO::listToStored(stored), TYPED));
+
+        service.setAnswer(SCREEN + TYPED, FakeService::Answer::withStatus(503));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(1));
+        QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED});
+        QCOMPARE(loader.loadedPlayerKey(), TYPED);
+        QCOMPARE(loader.playlistItems()->size(), 1);
+        QVERIFY(!loader.playlistItems()->first()->suspendContentUpdate);
+        QVERIFY(!loader.hasError());
+        QVERIFY(popUps.isEmpty());
+        // No reconnect; the change checks ask under the typed key.
+        clock.advance(60000);
+        QCOMPARE(service.requestCount(), 1);
+        service.setAnswer(PLAYLIST + TYPED, FakeService::Answer::json(PLAYLIST_ANSWER));
+        loader.startPlaylistRefresh(true);
+        QVERIFY(events.waitFor(2));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        QCOMPARE(service.requests().last().path, PLAYLIST + TYPED);
+        QCOMPARE(loader.playlistItems()->size(), 2);
+    }
+
+    // A failed playlist request with a stored list: the list is announced
+    // under the pop-up, and the screen is asked for every 6 s, whether or not
+    // the screen request fails too, until a playlist answer closes the pop-up.
+    void reconnectsWhileThePopUpIsOpen()
+    {
+        VirtualClock clock;
+        useCache();
+        {
+            PlayerLoader first;
+            Events events(first);
+            loadGoodList(first, events);
+        }
+        service.clearRequests();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::withStatus(502));
+        PlayerLoader loader;
+        Events events(loader);
+        QList<bool> errorWhenLoaded;
+        connect(&loader, &PlayerLoader::playlistItemsLoaded, this, [&] { errorWhenLoaded.append(loader.hasError()); });
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        QCOMPARE(events.seen, (QStringList{PlayerLoaderEvent::PLAYER_LOADED, PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED}));
+        QCOMPARE(errorWhenLoaded, QList<bool>{true});
+        QCOMPARE(popUps.first()->title, QStringLiteral("Network Error"));
+
+        // The back end goes away altogether.
+        service.setAnswer(SCREEN + TYPED, FakeService::Answer::withStatus(503));
+        for (int round = 1; round <= 3; ++round) {
+            clock.advance(5999);
+            QCOMPARE(pendingCalls(loader), 0);
+            clock.advance(1);
+            QCOMPARE(pendingCalls(loader), 1);
+            QVERIFY(events.waitFor(2 + round));
+            QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED);
+            QVERIFY(loader.hasError());
+        }
+        QCOMPARE(service.requestCount(SCREEN + TYPED), 4);
+        QCOMPARE(service.requests().last().formValue("screenKey"), TYPED);
+        QCOMPARE(popUps.size(), 1);
+
+        // It comes back: the first playlist answer closes the pop-up before
+        // it announces the list.
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(SWAPPED_ANSWER));
+        clock.advance(6000);
+        QVERIFY(events.waitFor(7));
+        QCOMPARE(events.seen.mid(5), (QStringList{PlayerLoaderEvent::PLAYER_LOADED, PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED}));
+        QCOMPARE(errorWhenLoaded.last(), false);
+        QCOMPARE(popUps.first()->closedByOwner, 1);
+        QCOMPARE(loader.playlistItems()->first()->creativeKey, QStringLiteral("102.png"));
+        clock.advance(60000);
+        QCOMPARE(service.requestCount(SCREEN + TYPED), 5);
+    }
+
+    // Once the user closed the pop-up, the stored list plays and no further
+    // reconnect follows.
+    void closedPopUpEndsTheReconnects()
+    {
+        VirtualClock clock;
+        useCache();
+        {
+            PlayerLoader first;
+            Events events(first);
+            loadGoodList(first, events);
+        }
+        service.clearRequests();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::withStatus(502));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        popUps.first()->pressOk();
+        service.setAnswer(SCREEN + TYPED, FakeService::Answer::withStatus(503));
+        clock.advance(6000);
+        QVERIFY(events.waitFor(3));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED);
+        QVERIFY(!loader.hasError());
+        clock.advance(60000);
+        QCOMPARE(service.requestCount(SCREEN + TYPED), 2);
+    }
+
+    void contentChangeMarks()
+    {
+        VirtualClock clock;
+        useCache();
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(contentAnswer(1, 1)));
+        {
+            PlayerLoader first;
+            Events events(first);
+            first.loadPlayer(TYPED);
+            QVERIFY(events.waitFor(2));
+            // Nothing stored before: no marks.
+            QVERIFY(!first.playlistItems()->at(0)->contentChanged());
+        }
+        // The next run: 5.cnt changed on the service.
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(contentAnswer(2, 1)));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        QVERIFY(loader.playlistItems()->at(0)->contentChanged());
+        QVERIFY(!loader.playlistItems()->at(1)->contentChanged());
+        QVERIFY(CacheUtil::loadObjectFromFile("5.cnt.contentChanged").toBool());
+
+        // The element downloads 5.cnt and clears the mark on the shared
+        // record; a later change of the list keeps it cleared.
+        loader.playlistItems()->at(0)->setContentChanged(false);
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(contentAnswer(2, 3)));
+        loader.startPlaylistRefresh(true);
+        QVERIFY(events.waitFor(3));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        QVERIFY(!loader.playlistItems()->at(0)->contentChanged());
+        QVERIFY(loader.playlistItems()->at(1)->contentChanged());
+    }
+
+    void unreadableStoredListCountsAsNone()
+    {
+        VirtualClock clock;
+        useCache();
+        QVERIFY(CacheUtil::cacheBytesToFile(QByteArrayLiteral("TOLMOBJ\0\1 not a list"), TYPED));
+        QVERIFY(CacheUtil::cacheObjectToFile(QVariantList{1, 2}, LOADED));
+        service.setAnswer(SCREEN + TYPED, FakeService::Answer::withStatus(503));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(1));
+        QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYER_LOAD_FAULT});
+        QVERIFY(!loader.playlistItems());
+        QVERIFY(!CacheUtil::isCached(TYPED));
+
+        // A stored value that is no list of records marks nothing.
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(PLAYLIST_ANSWER));
+        clock.advance(6000);
+        QVERIFY(events.waitFor(3));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED);
+        QVERIFY(PlaylistItemVO::listFromStored(CacheUtil::loadObjectFromFile(LOADED)));
+    }
+
 private:
+    void useCache()
+    {
+        folder.emplace();
+        queue = std::make_unique<LoaderManager>(true);
+    }
+
     void serveScreen() { service.setAnswer(SCREEN + TYPED, FakeService::Answer::json(SCREEN_ANSWER)); }
 
     void loadGoodList(PlayerLoader &loader, Events &events)
@@ -605,6 +859,8 @@ private:
 
     FakeService service;
     QList<FakePopUp *> popUps;
+    std::optional<TempUserFolder> folder;
+    std::unique_ptr<LoaderManager> queue;
 };
 
 TOLMAREN_TEST_MAIN(TestPlayerLoader)
