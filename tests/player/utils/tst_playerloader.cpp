@@ -522,6 +522,24 @@ private slots:
         QVERIFY(loader.playlistItems() && loader.playlistItems()->isEmpty());
     }
 
+    // Without a pop-up layer the loader keeps the same states.
+    void headlessPopUp()
+    {
+        VirtualClock clock;
+        ErrorPopUpService::setFactory({});
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json("{}"));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        QVERIFY(loader.hasError());
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(PLAYLIST_ANSWER));
+        loader.loadPlayer();
+        QVERIFY(events.waitFor(4));
+        QVERIFY(!loader.hasError());
+    }
+
     void delayedStartNeverAsksForTheScreen()
     {
         VirtualClock clock;
