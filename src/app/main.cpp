@@ -1,16 +1,34 @@
+#include "app/MobilePlayer.h"
+#include "app/MobilePlayerBrandless.h"
+#include "platform/Platform.h"
+
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
+#include <exception>
+
 Q_IMPORT_QML_PLUGIN(TolmarenPlugin)
+
+// One source for both executables; the brandless one is built with
+// TOLMAREN_BRANDLESS.
+#ifdef TOLMAREN_BRANDLESS
+using Application = tolmaren::app::MobilePlayerBrandless;
+#else
+using Application = tolmaren::app::MobilePlayer;
+#endif
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Tolmaren/app/StartWindow.qml")));
-    if (engine.rootObjects().isEmpty())
+    try {
+        tolmaren::platform::Platform::setApplicationId(QString::fromLatin1(Application::APPLICATION_ID));
+        Application::prepare();
+        Application player;
+        player.start();
+        return app.exec();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
-    return app.exec();
+    }
 }

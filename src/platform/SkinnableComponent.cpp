@@ -230,7 +230,7 @@ void SkinnableComponent::applySkinState()
     if (m_skinState.isEmpty() || skinHasState(m_skinState)) {
         m_skin->setState(m_skinState);
     } else {
-        if (logger()->isDebug())
+        if (logger()->isDebug() && QQmlListReference(m_skin, "states").count() > 0)
             logger()->debug(this, QStringLiteral("skinState"), QStringLiteral("skin has no state ") + m_skinState);
         m_skin->setState(QString());
     }

@@ -17,7 +17,17 @@ OffscreenWindow::OffscreenWindow(int width, int height)
         qWarning("test window was not exposed");
 }
 
-OffscreenWindow::~OffscreenWindow() = default;
+OffscreenWindow::~OffscreenWindow()
+{
+    // The software renderer keeps the textures of pictures shown in a window
+    // past the window unless the scene graph lets them go first: items gone
+    // by now are released and one more frame frees their textures.
+    if (m_window->isExposed()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_window->releaseResources();
+        m_window->grabWindow();
+    }
+}
 
 QQuickItem *OffscreenWindow::root() const
 {

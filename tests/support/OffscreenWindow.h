@@ -11,6 +11,7 @@ class QQuickItem;
 namespace tolmaren::test {
 
 // A shown Qt Quick window for one test, with a picture grab and pixel probes.
+// Items shown in it should go before it does (declare them after it).
 class OffscreenWindow
 {
 public:

@@ -1,0 +1,192 @@
+#include "app/MobilePlayer.h"
+
+#include "log/LogLevel.h"
+#include "log/LogStrategyType.h"
+#include "log/Logger.h"
+#include "log/LogsManager.h"
+#include "manager/LoaderManager.h"
+#include "manager/ServerManager.h"
+#include "mobile/player/ANEClipboard.h"
+#include "mobile/player/ANEICSHandler.h"
+#include "mobile/player/ICSHandler.h"
+#include "mobile/player/MobileClipboard.h"
+#include "platform/PopUpLayer.h"
+#include "platform/SkinnableComponent.h"
+#include "platform/ViewMenu.h"
+#include "player/branding/PlayerBranding.h"
+#include "utils/CacheUtil.h"
+#include "views/MobilePlayerHomeView.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace tolmaren::app {
+
+using log::LogsManager;
+using platform::SkinnableComponent;
+
+namespace {
+MobilePlayer *s_instance = nullptr;
+
+const std::shared_ptr<log::ILogger> &logger()
+{
+    static const auto l = log::Logger::getLogger(QStringLiteral("tolmaren::app::MobilePlayer"));
+    return l;
+}
+
+// Keeps the item the size of the window's content.
+void fill(QQuickItem *item, QQuickItem *root)
+{
+    item->setSize(root->size());
+    QObject::connect(root, &QQuickItem::widthChanged, item, [item, root] { item->setWidth(root->width()); });
+    QObject::connect(root, &QQuickItem::heightChanged, item, [item, root] { item->setHeight(root->height()); });
+}
+} // namespace
+
+void MobilePlayer::prepare()
+{
+    LogsManager::setEnabled(true);
+    // Made at once, so the run's log file is named by this moment.
+    LogsManager::setLogStrategyType(QString::fromLatin1(log::LogStrategyType::TEXT_FILE));
+    LogsManager::setLogLevel(log::LogLevel::DEBUG);
+}
+
+MobilePlayer *MobilePlayer::instance()
+{
+    return s_instance;
+}
+
+MobilePlayer::MobilePlayer(QObject *parent)
+    : QObject(parent)
+{
+    s_instance = this;
+    setFirstView([] { return new views::MobilePlayerHomeView(); });
+    m_loaderManager = std::make_unique<manager::LoaderManager>(true);
+    logger()->debug(this, QStringLiteral("MobilePlayer"), QStringLiteral("download queue created, file cache on"));
+    m_serverManager = std::make_unique<manager::ServerManager>();
+    logger()->debug(this, QStringLiteral("MobilePlayer"), QStringLiteral("server manager created"));
+    utils::CacheUtil::setSwitchSource([] {
+        return s_instance ? static_cast<const manager::LoaderManager *>(s_instance->loaderManager()) : nullptr;
+    });
+    connect(this, &MobilePlayer::initialize, this, &MobilePlayer::onInitialize);
+
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    SkinnableComponent::setEngine(m_engine.get());
+}
+
+MobilePlayer::~MobilePlayer()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    // Views go before the engine, the server manager and the queue.
+    delete m_navigator.data();
+    if (m_window && m_window->isExposed()) {
+        // The scene graph lets go of the views' pictures now: the software
+        // renderer would keep their textures past the window otherwise.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_window->releaseResources();
+        m_window->grabWindow();
+    }
+    m_window.reset();
+    if (SkinnableComponent::engine() == m_engine.get())
+        SkinnableComponent::setEngine(nullptr);
+    m_engine.reset();
+    m_serverManager.reset();
+    m_loaderManager.reset();
+    if (s_instance == this) {
+        s_instance = nullptr;
+        utils::CacheUtil::setSwitchSource(nullptr);
+    }
+}
+
+void MobilePlayer::setFirstTimeRun(bool on)
+{
+    if (on == m_firstTimeRun)
+        return;
+    m_firstTimeRun = on;
+    emit firstTimeRunChanged();
+}
+
+void MobilePlayer::start(bool fullScreen)
+{
+    if (m_started)
+        return;
+    m_started = true;
+    makeWindow();
+    emit initialize();
+    m_navigator->pushView(m_firstView);
+    if (fullScreen)
+        showFullScreen();
+    else
+        m_window->show();
+    m_onStage = true;
+    emit addedToStage();
+}
+
+void MobilePlayer::onInitialize()
+{
+    mobile::player::MobileClipboard::setClipboard(std::make_unique<mobile::player::ANEClipboard>());
+    logger()->debug(this, QStringLiteral("onInitialize"), QStringLiteral("native clipboard installed"));
+    mobile::player::ICSHandler::setHandler(std::make_unique<mobile::player::ANEICSHandler>());
+    logger()->debug(this, QStringLiteral("onInitialize"), QStringLiteral("navigation-bar handler installed"));
+}
+
+void MobilePlayer::makeWindow()
+{
+    QQmlComponent component(m_engine.get(), SkinnableComponent::moduleUrl(QStringLiteral("app/MobilePlayerWindow.qml")));
+    QObject *object = component.create();
+    m_window.reset(qobject_cast<QQuickWindow *>(object));
+    if (!m_window) {
+        logger()->error(this, QStringLiteral("makeWindow"), QStringLiteral("window does not load: ") + component.errorString().trimmed());
+        delete object;
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->setColor(Qt::black);
+    }
+    QQmlEngine::setObjectOwnership(m_window.get(), QQmlEngine::CppOwnership);
+    m_window->setTitle(player::branding::PlayerBranding::instance().mainLabel());
+
+    QQuickItem *root = m_window->contentItem();
+    m_navigator = new platform::ViewNavigator();
+    m_navigator->setParentItem(root);
+    fill(m_navigator, root);
+    m_viewMenu = new platform::ViewMenu(root);
+    fill(m_viewMenu, root);
+    m_popUpLayer = new platform::PopUpLayer(root);
+    platform::PopUpLayer::setInstance(m_popUpLayer);
+    m_window->installEventFilter(this);
+}
+
+void MobilePlayer::showFullScreen()
+{
+    // Without a window manager a plain full-screen request leaves the window
+    // where it is: a frameless window on the screen's geometry covers it
+    // there, and the request serves everywhere else.
+    QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    m_window->setFlag(Qt::FramelessWindowHint, true);
+    if (screen)
+        m_window->setGeometry(screen->geometry());
+    m_window->showFullScreen();
+}
+
+bool MobilePlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window.get() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // The back key; Escape stands in for it on a desktop keyboard.
+        if (key == Qt::Key_Back || key == Qt::Key_Escape) {
+            if (m_viewMenu && m_viewMenu->isOpen()) {
+                m_viewMenu->close();
+                return true;
+            }
+            return m_navigator && m_navigator->backKeyPressed();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tolmaren::app

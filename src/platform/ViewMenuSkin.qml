@@ -1,0 +1,39 @@
+import QtQuick
+import Tolmaren
+
+Item {
+    id: skin
+    property QtObject hostComponent
+
+    // A tap beside the items closes the menu.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: skin.hostComponent.close()
+    }
+    Rectangle {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: items.implicitHeight + 24
+        color: "#e0303030"
+        MouseArea { anchors.fill: parent }
+        Row {
+            id: items
+            objectName: "items"
+            anchors.centerIn: parent
+            spacing: 16
+            Repeater {
+                model: skin.hostComponent ? skin.hostComponent.labels : []
+                CustomButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "menuItem" + index
+                    width: Math.max(120, implicitWidth)
+                    label: modelData
+                    onClicked: skin.hostComponent.trigger(index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/SkinnableComponent.h"
+#include "platform/View.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace tolmaren::platform {
+
+// Shows one view at a time and keeps the history of pushed views; its skin
+// is a Qt Quick StackView. Only the shown view exists: pushing destroys the
+// one it covers, popping makes the one below anew with its data object. A
+// push or pop asked for while a change is under way (by a view's creation or
+// activation handlers) runs right after it; one asked for before the
+// navigator stands in a scene runs when it does.
+class ViewNavigator : public SkinnableComponent
+{
+    Q_OBJECT
+public:
+    using ViewFactory = std::function<View *()>;
+
+    explicit ViewNavigator(QQuickItem *parent = nullptr);
+    ~ViewNavigator() override;
+
+    void pushView(ViewFactory factory, const QVariant &data = QVariant());
+    template<class V> void pushView(const QVariant &data = QVariant())
+    {
+        pushView([] { return new V(); }, data);
+    }
+    // Leaves the first view in place.
+    void popView();
+    // The back key: pops when there is a view to return to.
+    bool backKeyPressed();
+
+    View *activeView() const { return m_active; }
+    int length() const { return int(m_history.size()); }
+
+signals:
+    void viewChanged();
+
+private:
+    struct Entry {
+        ViewFactory factory;
+        QVariant data;
+    };
+    struct Action {
+        bool push;
+        Entry entry;
+    };
+
+    void onCreationComplete() override;
+    void run(Action action);
+    void runPending();
+    void show(const Entry &entry);
+
+    std::vector<Entry> m_history;
+    std::deque<Action> m_pending;
+    QPointer<View> m_active;
+    bool m_busy = false;
+};
+
+} // namespace tolmaren::platform

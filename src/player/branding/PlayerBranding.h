@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace tolmaren::player::branding {
+
+// The branding of the build: the product label the views show and whether
+// the neutral logo replaces the maker's. Made on first use.
+class PlayerBranding : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isBrandless READ isBrandless WRITE setIsBrandless NOTIFY isBrandlessChanged)
+    Q_PROPERTY(QString mainLabel READ mainLabel WRITE setMainLabel NOTIFY mainLabelChanged)
+    Q_PROPERTY(QUrl brandlessLogo READ brandlessLogo CONSTANT)
+public:
+    static constexpr const char *DEFAULT_LABEL = "Tolmaren";
+    static constexpr const char *BRANDLESS_LABEL = "signage";
+
+    static PlayerBranding &instance();
+
+    bool isBrandless() const { return m_isBrandless; }
+    // On also sets mainLabel to "signage"; off changes nothing else.
+    void setIsBrandless(bool on);
+    QString mainLabel() const { return m_mainLabel; }
+    void setMainLabel(const QString &label);
+    QUrl brandlessLogo() const;
+
+    // Tests: back to the defaults.
+    void resetForTests();
+
+signals:
+    void isBrandlessChanged();
+    void mainLabelChanged();
+
+private:
+    PlayerBranding();
+
+    bool m_isBrandless = false;
+    QString m_mainLabel = QString::fromLatin1(DEFAULT_LABEL);
+};
+
+} // namespace tolmaren::player::branding

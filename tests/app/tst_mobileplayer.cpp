@@ -1,0 +1,133 @@
+#include "app/MobilePlayer.h"
+#include "app/MobilePlayerBrandless.h"
+#include "log/LogLevel.h"
+#include "log/LogsManager.h"
+#include "manager/LoaderManager.h"
+#include "manager/ServerManager.h"
+#include "mobile/player/ANEClipboard.h"
+#include "mobile/player/ANEICSHandler.h"
+#include "mobile/player/ICSHandler.h"
+#include "mobile/player/MobileClipboard.h"
+#include "platform/Platform.h"
+#include "player/branding/PlayerBranding.h"
+#include "support/TempUserFolder.h"
+#include "support/TestMain.h"
+#include "utils/CacheUtil.h"
+#include "views/MobilePlayerHomeView.h"
+
+#include <QDirIterator>
+#include <QQuickWindow>
+
+using namespace tolmaren;
+using app::MobilePlayer;
+using log::LogsManager;
+using player::branding::PlayerBranding;
+
+namespace {
+// The text of every log file of the run.
+QString logText(const test::TempUserFolder &home)
+{
+    QString text;
+    QDirIterator it(home.filePath(QStringLiteral("Tolmaren/Logs")), {QStringLiteral("*.log")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+} // namespace
+
+class TestMobilePlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        LogsManager::resetForTests();
+        PlayerBranding::instance().resetForTests();
+        mobile::player::MobileClipboard::setClipboard(nullptr);
+        mobile::player::ICSHandler::setHandler(nullptr);
+    }
+
+    void startUpInOrder()
+    {
+        test::TempUserFolder home;
+        MobilePlayer::prepare();
+        QVERIFY(LogsManager::enabled());
+        QCOMPARE(LogsManager::logLevel(), log::LogLevel::DEBUG);
+        QCOMPARE(*LogsManager::logStrategyType(), QStringLiteral("textFile"));
+
+        QStringList order;
+        {
+            MobilePlayer player;
+            QCOMPARE(MobilePlayer::instance(), &player);
+            QVERIFY(player.firstTimeRun());
+            QVERIFY(player.loaderManager());
+            QCOMPARE(manager::LoaderManager::instance(), player.loaderManager());
+            // The cache switch is on and the file cache reads it through the application.
+            QVERIFY(player.loaderManager()->cacheToLocaleFile());
+            QVERIFY(utils::CacheUtil::canCacheToFile());
+            QCOMPARE(&manager::ServerManager::instance(), player.serverManager());
+
+            connect(&player, &MobilePlayer::initialize, this, [&] {
+                order << (player.navigator() && !player.navigator()->activeView() ? "initialize before the first view"
+                                                                                   : "initialize late");
+            });
+            player.start(false);
+            QCOMPARE(order, QStringList({"initialize before the first view"}));
+            QVERIFY(dynamic_cast<mobile::player::ANEClipboard *>(&mobile::player::MobileClipboard::clipboard()));
+            QVERIFY(dynamic_cast<mobile::player::ANEICSHandler *>(&mobile::player::ICSHandler::handler()));
+            QVERIFY(qobject_cast<views::MobilePlayerHomeView *>(player.navigator()->activeView()));
+            QVERIFY(!player.firstTimeRun());
+            QVERIFY(player.isOnStage());
+        }
+        QVERIFY(!MobilePlayer::instance());
+        QVERIFY(!manager::LoaderManager::instance());
+
+        // Constructor and initialization lines are in the text file, in order.
+        const QString text = logText(home);
+        const qsizetype queue = text.indexOf(QStringLiteral("[DEBUG] [MobilePlayer#"));
+        QVERIFY2(queue >= 0, qPrintable(text));
+        QStringList lines;
+        for (const char *line : {"download queue created, file cache on", "server manager created",
+                                 "native clipboard installed", "navigation-bar handler installed"})
+            lines << QString::fromLatin1(line);
+        qsizetype at = -1;
+        for (const QString &line : lines) {
+            const qsizetype next = text.indexOf(line);
+            QVERIFY2(next > at, qPrintable(line));
+            at = next;
+        }
+    }
+
+    void brandlessBuild()
+    {
+        test::TempUserFolder home;
+        app::MobilePlayerBrandless::prepare();
+        // Branding is off before the application exists.
+        QVERIFY(PlayerBranding::instance().isBrandless());
+        QCOMPARE(PlayerBranding::instance().mainLabel(), QStringLiteral("signage"));
+        QVERIFY(LogsManager::enabled());
+        QCOMPARE(*LogsManager::logStrategyType(), QStringLiteral("textFile"));
+
+        app::MobilePlayerBrandless player;
+        player.start(false);
+        QCOMPARE(player.window()->title(), QStringLiteral("signage"));
+    }
+
+    void brandedDefaults()
+    {
+        QVERIFY(!PlayerBranding::instance().isBrandless());
+        QCOMPARE(PlayerBranding::instance().mainLabel(), QStringLiteral("Tolmaren"));
+        // Turning branding off changes nothing else.
+        PlayerBranding::instance().setIsBrandless(true);
+        PlayerBranding::instance().setMainLabel(QStringLiteral("x"));
+        PlayerBranding::instance().setIsBrandless(false);
+        QCOMPARE(PlayerBranding::instance().mainLabel(), QStringLiteral("x"));
+    }
+};
+
+TOLMAREN_TEST_MAIN(TestMobilePlayer)
+#include "tst_mobileplayer.moc"
