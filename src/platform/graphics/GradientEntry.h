@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/SameNumber.h"
+
 #include <QtGlobal>
 
 #include <limits>
@@ -13,6 +15,11 @@ struct GradientEntry
     // Place along the gradient, 0 to 1; NaN when the record gave none.
     double ratio = std::numeric_limits<double>::quiet_NaN();
     double alpha = std::numeric_limits<double>::quiet_NaN();
+
+    friend bool operator==(const GradientEntry &a, const GradientEntry &b)
+    {
+        return a.color == b.color && sameNumber(a.ratio, b.ratio) && sameNumber(a.alpha, b.alpha);
+    }
 };
 
 } // namespace tolmaren::platform::graphics

@@ -25,6 +25,13 @@ struct GradientFill
     QString interpolationMethod = QString::fromLatin1(INTERPOLATION_RGB);
     QString spreadMethod = QString::fromLatin1(SPREAD_PAD);
     std::optional<GradientMatrix> matrix;
+
+    friend bool operator==(const GradientFill &a, const GradientFill &b)
+    {
+        return a.entries == b.entries && sameNumber(a.rotation, b.rotation) && sameNumber(a.x, b.x)
+            && sameNumber(a.y, b.y) && a.interpolationMethod == b.interpolationMethod
+            && a.spreadMethod == b.spreadMethod && a.matrix == b.matrix;
+    }
 };
 
 } // namespace tolmaren::platform::graphics

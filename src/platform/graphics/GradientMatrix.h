@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/SameNumber.h"
+
 namespace tolmaren::platform::graphics {
 
 // The 2D affine matrix that places a gradient: x' = a·x + c·y + tx,
@@ -12,6 +14,12 @@ struct GradientMatrix
     double d = 1;
     double tx = 0;
     double ty = 0;
+
+    friend bool operator==(const GradientMatrix &a, const GradientMatrix &b)
+    {
+        return sameNumber(a.a, b.a) && sameNumber(a.b, b.b) && sameNumber(a.c, b.c) && sameNumber(a.d, b.d)
+            && sameNumber(a.tx, b.tx) && sameNumber(a.ty, b.ty);
+    }
 };
 
 } // namespace tolmaren::platform::graphics

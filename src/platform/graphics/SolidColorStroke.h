@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/SameNumber.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -15,6 +17,12 @@ struct SolidColorStroke
     double weight = 1; // line width
     QString caps = QString::fromLatin1(ROUND);   // "round", "square" or "none"
     QString joints = QString::fromLatin1(ROUND); // "round", "miter" or "bevel"
+
+    friend bool operator==(const SolidColorStroke &a, const SolidColorStroke &b)
+    {
+        return a.color == b.color && sameNumber(a.alpha, b.alpha) && sameNumber(a.weight, b.weight) && a.caps == b.caps
+            && a.joints == b.joints;
+    }
 };
 
 } // namespace tolmaren::platform::graphics
