@@ -27,6 +27,7 @@ Item {
         GraphicRect {
             objectName: "gradientBackground"
             anchors.fill: parent
+            visible: false
         }
     }
     Item {
