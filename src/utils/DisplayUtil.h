@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRectF>
+
+namespace tolmaren::utils {
+
+// Fitting content into an area, and the stage's fixed frame rate.
+class DisplayUtil
+{
+public:
+    DisplayUtil() = delete;
+
+    // The largest rectangle of the source's proportions that fits in the
+    // area, centred along the axis it does not fill. A source size that is
+    // not a number above 0 (a video whose size has not arrived) gives an
+    // empty rectangle at 0, 0.
+    static QRectF fitToAspectRatio(double areaWidth, double areaHeight, double sourceWidth, double sourceHeight);
+
+    // Frames per second at which the stage, and movies, run.
+    static double stageFrameRate();
+};
+
+} // namespace tolmaren::utils
