@@ -18,6 +18,7 @@ struct State {
 #else
     bool debugger = false;
 #endif
+    QString runtimeKind = QString::fromLatin1(Platform::RUNTIME_DESKTOP);
     QString settingsFile;
     std::unique_ptr<QSettings> settings;
     std::function<void(const QString &)> consoleSink;
@@ -48,7 +49,7 @@ QString Platform::applicationId()
 
 QString Platform::runtimeKind()
 {
-    return QString::fromLatin1(RUNTIME_DESKTOP);
+    return state().runtimeKind;
 }
 
 bool Platform::isDebugger()
@@ -100,6 +101,11 @@ void Platform::setApplicationId(const QString &id)
 void Platform::setDebugger(bool on)
 {
     state().debugger = on;
+}
+
+void Platform::setRuntimeKind(const QString &kind)
+{
+    state().runtimeKind = kind;
 }
 
 void Platform::setSettingsFile(const QString &path)

@@ -37,6 +37,7 @@ public:
     static void setUserFolder(const QString &path);
     static void setApplicationId(const QString &id);
     static void setDebugger(bool on);
+    static void setRuntimeKind(const QString &kind);
     static void setSettingsFile(const QString &path);
     static void setDebugConsoleSink(std::function<void(const QString &)> sink);
 };
