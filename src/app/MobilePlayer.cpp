@@ -1,5 +1,7 @@
 #include "app/MobilePlayer.h"
 
+#include "components/popup/ErrorPopUpHandle.h"
+
 #include "log/LogLevel.h"
 #include "log/LogStrategyType.h"
 #include "log/Logger.h"
@@ -14,6 +16,8 @@
 #include "platform/SkinnableComponent.h"
 #include "platform/ViewMenu.h"
 #include "player/branding/PlayerBranding.h"
+#include "player/utils/BusyIndicator.h"
+#include "player/utils/ErrorPopUpService.h"
 #include "utils/CacheUtil.h"
 #include "views/MobilePlayerHomeView.h"
 
@@ -81,8 +85,11 @@ MobilePlayer::MobilePlayer(QObject *parent)
 
 MobilePlayer::~MobilePlayer()
 {
-    if (m_window)
+    if (m_window) {
         m_window->removeEventFilter(this);
+        player::utils::ErrorPopUpService::setFactory(nullptr);
+        player::utils::BusyIndicator::setHandler(nullptr);
+    }
     // Views go before the engine, the server manager and the queue.
     delete m_navigator.data();
     if (m_window && m_window->isExposed()) {
@@ -159,6 +166,17 @@ void MobilePlayer::makeWindow()
     m_popUpLayer = new platform::PopUpLayer(root);
     platform::PopUpLayer::setInstance(m_popUpLayer);
     m_window->installEventFilter(this);
+
+    // The playlist loader's error pop-ups stand on this layer.
+    QPointer<platform::PopUpLayer> layer = m_popUpLayer;
+    player::utils::ErrorPopUpService::setFactory([layer]() -> player::utils::IErrorPopUp * {
+        return layer ? new components::popup::ErrorPopUpHandle(layer) : nullptr;
+    });
+    QPointer<QObject> busy = m_window->findChild<QObject *>(QStringLiteral("busyIndicator"));
+    player::utils::BusyIndicator::setHandler([busy](bool on) {
+        if (busy)
+            busy->setProperty("running", on);
+    });
 }
 
 void MobilePlayer::showFullScreen()

@@ -62,10 +62,7 @@ void PopUpLayer::centerPopUp(QQuickItem *popUp)
 {
     if (!popUp)
         return;
-    const QSizeF size(popUp->implicitWidth() > 0 ? popUp->implicitWidth() : popUp->width(),
-                      popUp->implicitHeight() > 0 ? popUp->implicitHeight() : popUp->height());
-    popUp->setSize(size);
-    popUp->setPosition(QPointF(qRound((width() - size.width()) / 2), qRound((height() - size.height()) / 2)));
+    popUp->setPosition(QPointF(qRound((width() - popUp->width()) / 2), qRound((height() - popUp->height()) / 2)));
 }
 
 void PopUpLayer::removePopUp(QQuickItem *popUp)

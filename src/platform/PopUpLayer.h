@@ -25,6 +25,7 @@ public:
 
     // Puts the pop-up on top, not modal; the layer becomes its owner.
     void addPopUp(QQuickItem *popUp);
+    // Places the pop-up, at its present size, in the middle of the layer.
     void centerPopUp(QQuickItem *popUp);
     // Takes the pop-up off the layer and deletes it later.
     void removePopUp(QQuickItem *popUp);

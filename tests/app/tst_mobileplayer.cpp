@@ -9,7 +9,10 @@
 #include "mobile/player/ICSHandler.h"
 #include "mobile/player/MobileClipboard.h"
 #include "platform/Platform.h"
+#include "components/popup/ErrorPopUpHandle.h"
 #include "player/branding/PlayerBranding.h"
+#include "player/utils/BusyIndicator.h"
+#include "player/utils/ErrorPopUpService.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "utils/CacheUtil.h"
@@ -100,6 +103,26 @@ private slots:
             QVERIFY2(next > at, qPrintable(line));
             at = next;
         }
+    }
+
+    void loaderPopUpsAndBusyIndicator()
+    {
+        test::TempUserFolder home;
+        MobilePlayer player;
+        player.start(false);
+        player::utils::IErrorPopUp *popUp = player::utils::ErrorPopUpService::create();
+        QVERIFY(qobject_cast<components::popup::ErrorPopUpHandle *>(popUp));
+        popUp->show(QStringLiteral("Error"), QStringLiteral("Can't load screen playlist"));
+        QCOMPARE(player.popUpLayer()->popUps().size(), 1);
+        QVERIFY(popUp->isOpen());
+
+        QObject *busy = player.window()->findChild<QObject *>(QStringLiteral("busyIndicator"));
+        QVERIFY(busy);
+        QVERIFY(!busy->property("running").toBool());
+        player::utils::BusyIndicator::show();
+        QVERIFY(busy->property("running").toBool());
+        player::utils::BusyIndicator::hide();
+        QVERIFY(!busy->property("running").toBool());
     }
 
     void brandlessBuild()
