@@ -1,0 +1,160 @@
+#pragma once
+
+#include "platform/SkinnableComponent.h"
+#include "platform/Timeout.h"
+#include "platform/Timer.h"
+#include "player/components/IMediaElement.h"
+#include "player/model/PlaylistItemVO.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <limits>
+#include <memory>
+
+namespace tolmaren::log {
+class ILogger;
+}
+
+namespace tolmaren::platform {
+class DownloadItem;
+class DownloadQueue;
+}
+
+namespace tolmaren::creative::player::content {
+
+namespace model {
+class ContentElementVO;
+}
+namespace element::view {
+class CreativeRootPlayer;
+}
+
+// The playlist's element for a content creative. It fetches the creative
+// document through the download queue, decodes it into element records,
+// hands the root record to its root view, scales the root view to its own
+// area and counts the item's duration (at least 3000 ms) with a one-shot
+// timer. Once the document has parsed, the element keeps it and its view
+// tree for its whole life, and every turn replays the same tree.
+//
+// A parse or input/output error shows its text for 4000 ms, then the
+// element announces the finish; the document is fetched again at the next
+// start. After a security error it is never fetched again: every later
+// start counts the duration over the empty layout, the error still shown.
+class ContentPlayerElement : public platform::SkinnableComponent, public tolmaren::player::components::IMediaElement
+{
+    Q_OBJECT
+    Q_PROPERTY(int debugId MEMBER debugId CONSTANT)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    Q_PROPERTY(bool showLoading READ showLoading WRITE setShowLoading)
+public:
+    static constexpr double MIN_DURATION_MS = 3000;
+    static constexpr double ERROR_DURATION_MS = 4000;
+    static constexpr int LOADING_SWITCH_DELAY_MS = 1000;
+
+    static inline const QString PARSE_ERROR_TEXT = QStringLiteral("Error parsing content\n(will retry on next iteration)\n");
+    static inline const QString SECURITY_ERROR_TEXT = QStringLiteral("Error loading content ");
+    static inline const QString SECURITY_ERROR_SUFFIX = QStringLiteral(" (no more attempts to load will be performed)");
+    static inline const QString IO_ERROR_TEXT = QStringLiteral("IO error loading content ");
+    static inline const QString IO_ERROR_SUFFIX = QStringLiteral("\n(will retry loading on next iteration)");
+    static inline const QString EMPTY_CONTENT_ERROR = QStringLiteral("the answer holds no content");
+
+    explicit ContentPlayerElement(QQuickItem *parent = nullptr);
+    ~ContentPlayerElement() override;
+
+    // The application's download queue.
+    static platform::DownloadQueue *loaderManager();
+
+    // IMediaElement
+    void setWidth(double width) override;
+    void setHeight(double height) override;
+    // Stores the address and registers its download, held until a start.
+    void setUrl(const QString &url) override;
+    QString url() const override { return m_url; }
+    void startPlay() override;
+    // Stops the view tree and the count, and announces the finish, whether
+    // or not the element was counting.
+    void stopPlay() override;
+    bool canPlay() const override;
+    QQuickItem *getMediaElement() override { return this; }
+    void setSelected(bool selected) override;
+    bool selected() const override { return m_selected; }
+    void finalize() override;
+
+    // Stops the count and the view tree; announces the finish only when asked.
+    void stopAll(bool notify = false);
+    // Destroys the whole view tree.
+    void destroyPlayer();
+
+    double mediaDuration() const { return m_mediaDuration; }
+    void setMediaDuration(double seconds) { m_mediaDuration = seconds; }
+    const tolmaren::player::model::PlaylistItemVOPtr &playlistItem() const { return m_playlistItem; }
+    // Copies the item's duration, then stores the item.
+    void setPlaylistItem(const tolmaren::player::model::PlaylistItemVOPtr &item);
+    const std::shared_ptr<model::ContentElementVO> &content() const { return m_content; }
+    // Stores the document and gives its root record to the root view.
+    void setContent(const std::shared_ptr<model::ContentElementVO> &content);
+
+    bool showLoading() const { return m_showLoading; }
+    void setShowLoading(bool show);
+    QString errorText() const { return m_errorText; }
+
+    element::view::CreativeRootPlayer *rootPlayer() const;
+    // True while a start fetches the document instead of playing it.
+    bool contentNotLoaded() const { return m_contentNotLoaded; }
+    platform::DownloadItem *downloadItem() const { return m_downloadItem; }
+    const platform::Timer &durationTimer() const { return m_durationTimer; }
+
+    int debugId;
+
+signals:
+    void startDurationPlay();
+    void finishDurationPlay();
+    void errorTextChanged();
+
+protected:
+    virtual void onLoadComplete();
+    virtual void onLoadError();
+
+    void partAdded(const QString &name, QObject *instance) override;
+    void partRemoved(const QString &name, QObject *instance) override;
+    void onCreationComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void registerDownload(bool updateContent);
+    void dropDownloadItem();
+    // Counts the duration over the view tree; may throw from the views.
+    void play();
+    void parseFailed(const QString &operation, const QString &errorText);
+    void showError(const QString &text);
+    void setErrorText(const QString &text);
+    // A copy read from the file cache that cannot be used: the next load
+    // goes to the network.
+    void forgetCachedCopy();
+    void followParentSize();
+    void updateLayout();
+    void ensureRootScale(QQuickItem *root);
+    void setState(const char *state);
+
+    std::shared_ptr<model::ContentElementVO> m_content;
+    tolmaren::player::model::PlaylistItemVOPtr m_playlistItem;
+    double m_mediaDuration = std::numeric_limits<double>::quiet_NaN();
+    QString m_url;
+    bool m_contentNotLoaded = false;
+    bool m_showLoading = true;
+    QString m_errorText;
+    bool m_selected = false;
+    platform::Timeout m_loadingSwitch;
+    bool m_loadingSwitchPending = false;
+    QPointer<platform::DownloadItem> m_downloadItem;
+    std::shared_ptr<log::ILogger> log;
+    platform::Timer m_durationTimer;
+    QPointer<QObject> m_rootScale;
+    QMetaObject::Connection m_parentWidth;
+    QMetaObject::Connection m_parentHeight;
+    bool m_finalized = false;
+};
+
+} // namespace tolmaren::creative::player::content

@@ -1,0 +1,495 @@
+#include "creative/RecordExpect.h"
+#include "creative/player/content/ContentPlayerElement.h"
+#include "creative/player/content/element/model/CreativeRootPlayerVO.h"
+#include "creative/player/content/element/view/CreativeRootPlayer.h"
+#include "creative/player/content/element/view/ViewProbes.h"
+#include "creative/player/content/model/ContentElementVO.h"
+#include "manager/LoaderManager.h"
+#include "manager/ServerManager.h"
+#include "platform/DownloadItem.h"
+#include "platform/SkinnableComponent.h"
+#include "support/LogCapture.h"
+#include "support/OffscreenWindow.h"
+#include "support/TempUserFolder.h"
+#include "support/TestMain.h"
+#include "support/fakeservice/FakeService.h"
+#include "utils/CacheUtil.h"
+
+#include <QQmlEngine>
+
+#include <limits>
+
+using tolmaren::creative::player::content::ContentPlayerElement;
+using tolmaren::creative::player::content::element::model::CreativeRootPlayerVO;
+using tolmaren::creative::player::content::element::view::CreativeRootPlayer;
+using tolmaren::creative::player::content::model::ContentElementVO;
+using tolmaren::manager::LoaderManager;
+using tolmaren::manager::ServerManager;
+using tolmaren::platform::DownloadItem;
+using tolmaren::platform::SkinnableComponent;
+using tolmaren::player::model::PlaylistItemVO;
+using tolmaren::player::model::PlaylistItemVOPtr;
+using tolmaren::test::FakeService;
+using tolmaren::test::LogCapture;
+using tolmaren::test::OffscreenWindow;
+using tolmaren::test::TempUserFolder;
+using tolmaren::test::VirtualClock;
+
+namespace {
+constexpr int IO_WAIT = 15000;
+const QString KEY = QStringLiteral("5.cnt");
+const QString DOCUMENT = QStringLiteral("/PlayerBackend/creative/getcontent/5.cnt");
+
+// A creative document around the JSON text of its root record.
+QByteArray documentOf(const QByteArray &rootRecord)
+{
+    QJsonObject playerContent{{QStringLiteral("content"), QString::fromUtf8(rootRecord)}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("playerContent"), playerContent}}).toJson(QJsonDocument::Compact);
+}
+
+const QByteArray GOOD_ROOT = R"({"objectType":"::CreativeRootPlayerVO","width":800,"height":600,
+    "backgroundFill":{"objectType":"SolidColor","color":255}})";
+
+PlaylistItemVOPtr itemOf(double duration)
+{
+    auto item = std::make_shared<PlaylistItemVO>();
+    item->creativeKey = KEY;
+    item->duration = duration;
+    return item;
+}
+
+// Where a point of the root view lands in the element, rounded to 1/1000 px.
+QPointF placed(QQuickItem *root, QQuickItem *element, QPointF p)
+{
+    const QPointF q = root->mapToItem(element, p);
+    return QPointF(std::round(q.x() * 1000) / 1000, std::round(q.y() * 1000) / 1000);
+}
+
+// What the element announced, in order.
+struct Announcements {
+    explicit Announcements(ContentPlayerElement &e)
+    {
+        QObject::connect(&e, &ContentPlayerElement::startDurationPlay, [this] { seen << QStringLiteral("start"); });
+        QObject::connect(&e, &ContentPlayerElement::finishDurationPlay, [this] { seen << QStringLiteral("finish"); });
+    }
+    int count(const QString &what) const { return int(seen.count(what)); }
+    QStringList seen;
+};
+
+// An element as the playlist builds it, on a stage of its own.
+struct Fixture {
+    explicit Fixture(const QString &url, double duration = std::numeric_limits<double>::quiet_NaN(),
+                     PlaylistItemVOPtr item = nullptr)
+        : window(1280, 1024)
+    {
+        element = std::make_unique<ContentPlayerElement>();
+        announced = std::make_unique<Announcements>(*element);
+        element->setPlaylistItem(item ? item : itemOf(duration));
+        element->setUrl(url);
+        element->setShowLoading(true);
+        window.add(element.get());
+        element->setWidth(1280);
+        element->setHeight(1024);
+        element->setSelected(true);
+    }
+    ~Fixture()
+    {
+        if (element)
+            element->finalize();
+    }
+    QString state() const { return element->skin() ? element->skin()->state() : QString(); }
+    // Waits in real time for the load to end: network replies come from the
+    // event loop, not from virtual time.
+    bool waitFor(const QString &what, int count = 1) const
+    {
+        return QTest::qWaitFor([&] { return announced->count(what) >= count || (what == "error" && state() == "error"); },
+                               IO_WAIT);
+    }
+    bool waitForError() const { return waitFor(QStringLiteral("error")); }
+
+    OffscreenWindow window;
+    std::unique_ptr<ContentPlayerElement> element;
+    std::unique_ptr<Announcements> announced;
+};
+} // namespace
+
+class TestContentPlayerElement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        auto *engine = new QQmlEngine(this);
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        SkinnableComponent::setEngine(engine);
+        QVERIFY(service.listen());
+        QVERIFY(service.listenTls());
+        tolmaren::test::registerProbes();
+    }
+
+    void init()
+    {
+        service.clearAnswers();
+        service.clearRequests();
+        ServerManager::PLAYER_SERVER = service.url(QStringLiteral("/PlayerBackend"));
+        folder = std::make_unique<TempUserFolder>();
+        tolmaren::test::journal().clear();
+    }
+
+    void cleanup()
+    {
+        queue.reset();
+        folder.reset();
+    }
+
+    // The document is fetched once; every turn counts max(duration, 3 s).
+    void playsTheDurationEveryTurn_data()
+    {
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<int>("counted");
+        QTest::newRow("none") << std::numeric_limits<double>::quiet_NaN() << 3000;
+        QTest::newRow("2 s") << 2.0 << 3000;
+        QTest::newRow("3 s") << 3.0 << 3000;
+        QTest::newRow("10 s") << 10.0 << 10000;
+    }
+
+    void playsTheDurationEveryTurn()
+    {
+        QFETCH(double, duration);
+        QFETCH(int, counted);
+        VirtualClock clock;
+        queue = std::make_unique<LoaderManager>(false);
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(GOOD_ROOT)));
+        Fixture f(service.url(DOCUMENT), duration);
+        QCOMPARE(f.state(), QStringLiteral("loading"));
+        QCOMPARE(service.requestCount(), 0);
+
+        for (int turn = 0; turn < 3; ++turn) {
+            f.element->startPlay();
+            if (turn == 0) {
+                // Nothing is announced before the document has parsed.
+                QVERIFY(f.announced->seen.isEmpty());
+                QVERIFY(f.waitFor("start"));
+                QCOMPARE(f.state(), QStringLiteral("normal"));
+                QCOMPARE(f.element->rootPlayer()->size(), QSizeF(800, 600));
+            }
+            QCOMPARE(f.announced->count("start"), turn + 1);
+            clock.advance(counted - 1);
+            QCOMPARE(f.announced->count("finish"), turn);
+            clock.advance(1);
+            QCOMPARE(f.announced->count("finish"), turn + 1);
+        }
+        QCOMPARE(service.requestCount(DOCUMENT), 1);
+        QCOMPARE(service.requestCount(), 1);
+    }
+
+    void brokenDocumentShowsItsErrorThenFetchesAgain_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not json") << QByteArray("{nope") << QString();
+        QTest::newRow("no playerContent") << QByteArray(R"({"other":1})") << ContentElementVO::NO_PLAYER_CONTENT_ERROR;
+        QTest::newRow("root of another kind") << documentOf(R"({"objectType":"::TextPlayerVO"})")
+                                              << ContentElementVO::ROOT_KIND_ERROR;
+        QTest::newRow("unknown fill") << documentOf(R"({"objectType":"::CreativeRootPlayerVO","backgroundFill":{"objectType":"Plaid"}})")
+                                      << QString();
+    }
+
+    void brokenDocumentShowsItsErrorThenFetchesAgain()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        VirtualClock clock;
+        LogCapture log;
+        queue = std::make_unique<LoaderManager>(false);
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(body));
+        Fixture f(service.url(DOCUMENT), 10);
+        f.element->startPlay();
+        QVERIFY(f.waitForError());
+
+        const QString text = f.element->errorText();
+        QVERIFY2(text.startsWith(QStringLiteral("Error parsing content\n(will retry on next iteration)\n")), qPrintable(text));
+        QVERIFY(text.endsWith(QLatin1Char(' ')));
+        QVERIFY(text.contains(reason));
+        QVERIFY(log.contains(QStringLiteral("[ERROR] [ContentPlayerElement#")));
+        QVERIFY(log.contains(QStringLiteral(".onComplete] parse error ")));
+        QVERIFY(f.element->contentNotLoaded());
+        QVERIFY(f.announced->seen.isEmpty());
+
+        // The text shows for 4 s, then the playlist may step on.
+        clock.advance(3999);
+        QVERIFY(f.announced->seen.isEmpty());
+        clock.advance(1);
+        QCOMPARE(f.announced->seen, QStringList{"finish"});
+
+        // The next turn fetches again; a good document clears the error.
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(GOOD_ROOT)));
+        f.element->startPlay();
+        QVERIFY(f.waitFor("start"));
+        QCOMPARE(service.requestCount(DOCUMENT), 2);
+        QCOMPARE(f.state(), QStringLiteral("normal"));
+        QVERIFY(f.element->errorText().isNull());
+        clock.advance(10000);
+        QCOMPARE(f.announced->seen, (QStringList{"finish", "start", "finish"}));
+    }
+
+    // A failed or empty answer is an input/output error: shown, stepped over
+    // after 4 s, and fetched again at the next turn.
+    void failedLoadIsRetriedNextTurn_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("404") << 404 << QByteArray("missing");
+        QTest::newRow("500") << 500 << QByteArray();
+        QTest::newRow("empty answer") << 200 << QByteArray();
+    }
+
+    void failedLoadIsRetriedNextTurn()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        VirtualClock clock;
+        LogCapture log;
+        queue = std::make_unique<LoaderManager>(false);
+        service.setAnswer(DOCUMENT, FakeService::Answer::withStatus(status, body));
+        Fixture f(service.url(DOCUMENT));
+        f.element->startPlay();
+        QVERIFY(f.waitForError());
+        const QString prefix = QStringLiteral("IO error loading content ") + service.url(DOCUMENT) + QLatin1Char(' ');
+        QVERIFY2(f.element->errorText().startsWith(prefix), qPrintable(f.element->errorText()));
+        QVERIFY(f.element->errorText().endsWith(QStringLiteral("\n(will retry loading on next iteration)")));
+        QVERIFY(log.contains(QStringLiteral(".onIoError] ") + prefix) || log.contains(QStringLiteral(".onComplete] ") + prefix));
+
+        clock.advance(3999);
+        QVERIFY(f.announced->seen.isEmpty());
+        clock.advance(1);
+        QCOMPARE(f.announced->seen, QStringList{"finish"});
+
+        f.element->startPlay();
+        QVERIFY(f.element->downloadItem()->loading());
+        QVERIFY(QTest::qWaitFor([&] { return !f.element->downloadItem()->loading(); }, IO_WAIT));
+        QCOMPARE(service.requestCount(DOCUMENT), 2);
+        // Still failing: the error stays and nothing was announced.
+        QCOMPARE(f.state(), QStringLiteral("error"));
+        QCOMPARE(f.announced->seen, QStringList{"finish"});
+    }
+
+    void securityErrorIsNeverRetried()
+    {
+        VirtualClock clock;
+        LogCapture log;
+        queue = std::make_unique<LoaderManager>(false);
+        const QString url = service.tlsUrl(DOCUMENT);
+        Fixture f(url, 5);
+        f.element->startPlay();
+        QVERIFY(f.waitForError());
+        const QString logged = QStringLiteral("Error loading content ") + url + QLatin1Char(' ');
+        QVERIFY2(f.element->errorText().startsWith(logged), qPrintable(f.element->errorText()));
+        QVERIFY(f.element->errorText().endsWith(QStringLiteral(" (no more attempts to load will be performed)")));
+        QVERIFY(log.contains(QStringLiteral(".onSecurityError] ") + logged));
+        clock.advance(4000);
+        QCOMPARE(f.announced->seen, QStringList{"finish"});
+
+        // Later turns count the duration over the empty layout, the error
+        // still shown, and never load again.
+        for (int turn = 1; turn <= 2; ++turn) {
+            f.element->startPlay();
+            QCOMPARE(f.element->downloadItem()->state(), DownloadItem::State::Failed);
+            QCOMPARE(f.announced->count("start"), turn);
+            clock.advance(4999);
+            QCOMPARE(f.announced->count("finish"), turn);
+            clock.advance(1);
+            QCOMPARE(f.announced->count("finish"), turn + 1);
+            QCOMPARE(f.state(), QStringLiteral("error"));
+        }
+        QTest::qWait(50);
+        QCOMPARE(f.element->downloadItem()->state(), DownloadItem::State::Failed);
+        QCOMPARE(service.requestCount(), 0);
+    }
+
+    // With the file cache on: a changed item is fetched from the network
+    // once, after which its flag is clear and the next element reads the
+    // cached copy.
+    void changedContentIsFetchedFromTheNetworkOnce()
+    {
+        VirtualClock clock;
+        queue = std::make_unique<LoaderManager>(true);
+        const QString url = service.url(DOCUMENT);
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(GOOD_ROOT)));
+        tolmaren::utils::CacheUtil::cacheBytesToFile(documentOf(R"({"objectType":"::CreativeRootPlayerVO","width":10,"height":10})"), url);
+
+        PlaylistItemVOPtr item = itemOf(3);
+        item->setContentChanged(true);
+        {
+            Fixture f(url, 3, item);
+            QVERIFY(!f.element->downloadItem()->url().startsWith(QStringLiteral("file:")));
+            f.element->startPlay();
+            QVERIFY(f.waitFor("start"));
+            QCOMPARE(f.element->rootPlayer()->size(), QSizeF(800, 600));
+        }
+        QCOMPARE(service.requestCount(DOCUMENT), 1);
+        QVERIFY(!item->contentChanged());
+
+        Fixture again(url, 3, item);
+        QVERIFY(again.element->downloadItem()->url().startsWith(QStringLiteral("file:")));
+        again.element->startPlay();
+        QVERIFY(again.waitFor("start"));
+        QCOMPARE(again.element->rootPlayer()->size(), QSizeF(800, 600));
+        QCOMPARE(service.requestCount(DOCUMENT), 1);
+    }
+
+    // A cached copy that does not parse is not read again: the next turn
+    // goes to the network.
+    void corruptCachedCopyFallsBackToTheNetwork()
+    {
+        VirtualClock clock;
+        queue = std::make_unique<LoaderManager>(true);
+        const QString url = service.url(DOCUMENT);
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(GOOD_ROOT)));
+        tolmaren::utils::CacheUtil::cacheBytesToFile("{\"playerContent\": tru", url);
+
+        Fixture f(url);
+        f.element->startPlay();
+        QVERIFY(f.waitForError());
+        QCOMPARE(service.requestCount(), 0);
+        clock.advance(4000);
+        f.element->startPlay();
+        QVERIFY(f.waitFor("start"));
+        QCOMPARE(service.requestCount(DOCUMENT), 1);
+        QCOMPARE(f.state(), QStringLiteral("normal"));
+    }
+
+    void rootViewIsScaledIntoTheElement_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QPointF>("topLeft");
+        QTest::addColumn<QPointF>("bottomRight");
+        QTest::newRow("aspect kept") << true << QPointF(0, 32) << QPointF(1280, 992);
+        QTest::newRow("stretched") << false << QPointF(0, 0) << QPointF(1280, 1024);
+    }
+
+    void rootViewIsScaledIntoTheElement()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QPointF, topLeft);
+        QFETCH(QPointF, bottomRight);
+        VirtualClock clock;
+        queue = std::make_unique<LoaderManager>(false);
+        Fixture f(service.url(DOCUMENT));
+        CreativeRootPlayer *root = f.element->rootPlayer();
+        QVERIFY(root);
+        // Before a record: an empty 200 x 200 layout, fitted.
+        QCOMPARE(placed(root, f.element.get(), QPointF(0, 0)), QPointF(128, 0));
+        QCOMPARE(placed(root, f.element.get(), QPointF(200, 200)), QPointF(1152, 1024));
+
+        const QByteArray record = QStringLiteral(R"({"objectType":"::CreativeRootPlayerVO","width":800,"height":600,"keepAspectRatio":%1})")
+                                      .arg(keep ? "true" : "false")
+                                      .toUtf8();
+        f.element->setContent(std::make_shared<ContentElementVO>(QString::fromUtf8(documentOf(record))));
+        QCOMPARE(placed(root, f.element.get(), QPointF(0, 0)), topLeft);
+        QCOMPARE(placed(root, f.element.get(), QPointF(800, 600)), bottomRight);
+        // It follows the element's size.
+        f.element->setWidth(640);
+        f.element->setHeight(480);
+        QCOMPARE(placed(root, f.element.get(), QPointF(800, 600)), QPointF(640, 480));
+    }
+
+    // One tree, built once, started and stopped at every turn and following
+    // the element's selection; finalize destroys it once.
+    void theSameTreeIsReplayedEveryTurn()
+    {
+        using tolmaren::test::journal;
+        using tolmaren::test::ProbeVO;
+        VirtualClock clock;
+        queue = std::make_unique<LoaderManager>(false);
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(GOOD_ROOT)));
+        Fixture f(service.url(DOCUMENT), 3);
+        f.element->startPlay();
+        QVERIFY(f.waitFor("start"));
+        clock.advance(3000);
+        f.announced->seen.clear();
+        f.element->setSelected(false);
+
+        auto document = std::make_shared<ContentElementVO>(QString(), false);
+        document->root = std::make_shared<CreativeRootPlayerVO>(tolmaren::test::json(R"({"width":100,"height":100})"));
+        document->root->children = {std::make_shared<ProbeVO>("A"), std::make_shared<ProbeVO>("B")};
+        f.element->setContent(document);
+        // A document that arrives while unselected leaves the tree unselected.
+        QCOMPARE(journal(), (QStringList{"deselect A", "deselect B"}));
+        QPointer<CreativeRootPlayer> root = f.element->rootPlayer();
+        QPointer<QObject> first = root->getPlayerAt(0);
+        QVERIFY(first);
+
+        journal().clear();
+        f.element->setSelected(true);
+        QCOMPARE(journal(), (QStringList{"select A", "select B"}));
+        journal().clear();
+        for (int turn = 0; turn < 2; ++turn) {
+            f.element->startPlay();
+            clock.advance(3000);
+        }
+        QCOMPARE(journal(), (QStringList{"start A", "start B", "stop A", "stop B", "start A", "start B", "stop A", "stop B"}));
+        QCOMPARE(root->getPlayerAt(0), first.data());
+        QCOMPARE(f.announced->seen, (QStringList{"start", "finish", "start", "finish"}));
+        QCOMPARE(service.requestCount(), 1);
+
+        journal().clear();
+        DownloadItem *item = f.element->downloadItem();
+        QCOMPARE(queue->items().size(), 1);
+        f.element->finalize();
+        QCOMPARE(journal(), (QStringList{"destroy A", "destroy B"}));
+        QVERIFY(!queue->items().contains(item));
+        // Not started again.
+        f.element->startPlay();
+        clock.advance(5000);
+        QCOMPARE(f.announced->seen.size(), 4);
+        f.element.reset();
+    }
+
+    void stopPlayAlwaysAnnouncesTheFinish()
+    {
+        VirtualClock clock;
+        queue = std::make_unique<LoaderManager>(false);
+        Fixture f(service.url(DOCUMENT));
+        f.element->stopPlay();
+        QCOMPARE(f.announced->seen, QStringList{"finish"});
+        QCOMPARE(service.requestCount(), 0);
+    }
+
+    void loadingSwitchIsDelayed()
+    {
+        VirtualClock clock;
+        queue = std::make_unique<LoaderManager>(false);
+        Fixture f(service.url(DOCUMENT));
+        f.element->setShowLoading(false);
+        QCOMPARE(f.state(), QStringLiteral("normal"));
+        f.element->setShowLoading(true);
+        clock.advance(999);
+        QCOMPARE(f.state(), QStringLiteral("normal"));
+        clock.advance(1);
+        QCOMPARE(f.state(), QStringLiteral("loading"));
+        f.element->setShowLoading(false);
+        QCOMPARE(f.state(), QStringLiteral("normal"));
+    }
+
+    void canPlayFollowsTheItemSchedule()
+    {
+        VirtualClock clock(QDateTime(QDate(2024, 12, 20), QTime(12, 0)));
+        queue = std::make_unique<LoaderManager>(false);
+        auto item = itemOf(3);
+        ContentPlayerElement element;
+        QVERIFY(!element.canPlay());
+        element.setPlaylistItem(item);
+        QVERIFY(element.canPlay());
+        item->expireDate = QStringLiteral("2024-12-20 11:00:00");
+        QVERIFY(!element.canPlay());
+    }
+
+private:
+    FakeService service;
+    std::unique_ptr<LoaderManager> queue;
+    std::unique_ptr<TempUserFolder> folder;
+};
+
+TOLMAREN_TEST_MAIN(TestContentPlayerElement)
+#include "tst_contentplayerelement.moc"
