@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/FadeEffect.h"
+#include "platform/SkinnableComponent.h"
+#include "player/components/IMediaElement.h"
+
+#include <QPointer>
+
+namespace tolmaren::player::components {
+
+// The base of the playlist's elements: a skinnable component that is its
+// own visual element, with the two MediaElementEvent announcements as
+// signals and the effects that play when the screen player's container adds
+// and removes it.
+class MediaElement : public platform::SkinnableComponent, public IMediaElement
+{
+    Q_OBJECT
+    Q_PROPERTY(int debugId MEMBER debugId CONSTANT)
+public:
+    explicit MediaElement(QQuickItem *parent = nullptr);
+    ~MediaElement() override;
+
+    void setWidth(double width) override { QQuickItem::setWidth(width); }
+    void setHeight(double height) override { QQuickItem::setHeight(height); }
+    QQuickItem *getMediaElement() override { return this; }
+
+    platform::FadeEffect *addedEffect() const { return m_addedEffect; }
+    void setAddedEffect(platform::FadeEffect *effect) { m_addedEffect = effect; }
+    platform::FadeEffect *removedEffect() const { return m_removedEffect; }
+    void setRemovedEffect(platform::FadeEffect *effect) { m_removedEffect = effect; }
+
+    // Names the element in log lines; below 100000.
+    int debugId;
+
+signals:
+    // MediaElementEvent::START_DURATION_PLAY
+    void startDurationPlay();
+    // MediaElementEvent::FINISH_DURATION_PLAY
+    void finishDurationPlay();
+
+private:
+    QPointer<platform::FadeEffect> m_addedEffect;
+    QPointer<platform::FadeEffect> m_removedEffect;
+};
+
+} // namespace tolmaren::player::components
