@@ -1,0 +1,325 @@
+#include "manager/LoaderManager.h"
+#include "manager/ServerManager.h"
+#include "platform/FadeEffect.h"
+#include "player/components/ImageElement.h"
+#include "player/components/ScreenPlayerPlaylist.h"
+#include "player/PlayFixture.h"
+#include "player/view/ScreenPlayer.h"
+#include "support/LogCapture.h"
+#include "support/OffscreenWindow.h"
+#include "support/TempUserFolder.h"
+#include "support/TestMain.h"
+#include "support/fakeservice/FakeService.h"
+
+#include <QSignalSpy>
+
+using namespace tolmaren;
+using player::components::ImageElement;
+using player::components::MediaElement;
+using player::view::ScreenPlayer;
+using test::FakeService;
+
+namespace {
+constexpr int IO_WAIT = 15000;
+QString path(const QString &key)
+{
+    return QStringLiteral("/PlayerBackend/creative/get/") + key;
+}
+// A daily window that is closed at the virtual clock's noon.
+constexpr qint32 NIGHT_START = 3600;
+constexpr qint32 NIGHT_END = 7200;
+
+bool near(const QColor &c, int r, int g, int b, int tolerance = 10)
+{
+    return qAbs(c.red() - r) <= tolerance && qAbs(c.green() - g) <= tolerance && qAbs(c.blue() - b) <= tolerance;
+}
+} // namespace
+
+class TestScreenPlayer : public QObject
+{
+    Q_OBJECT
+    FakeService service;
+    test::VirtualClock clock;
+    std::unique_ptr<test::TempUserFolder> home;
+    std::unique_ptr<manager::LoaderManager> queue;
+
+    // A screen player on a stage of 200 × 100.
+    struct Stage {
+        test::OffscreenWindow window{200, 100};
+        ScreenPlayer player;
+        QSignalSpy started{player.screenPlayerPlaylist(), &player::components::ScreenPlayerPlaylist::startDurationPlay};
+
+        Stage()
+        {
+            player.setSize(QSizeF(200, 100));
+            window.add(&player);
+        }
+        void play(const QList<QJsonObject> &items)
+        {
+            player::model::PlaylistItemList list;
+            for (const QJsonObject &o : items)
+                list << test::item(o);
+            player.setPlaylistItems(list);
+            player.startPlay();
+        }
+        MediaElement *selected() const { return player.screenPlayerPlaylist()->selectedItem(); }
+        QString selectedKey() const
+        {
+            const auto item = player.selectedItem();
+            return item ? item->creativeKey : QString();
+        }
+        bool waitForStarts(int count) const
+        {
+            return QTest::qWaitFor([&] { return started.count() >= count; }, IO_WAIT);
+        }
+        int containerChildren() const { return int(player.playlistElementConteiner()->childItems().size()); }
+    };
+
+    void serve(const QString &key, const QColor &colour)
+    {
+        service.setAnswer(path(key), FakeService::Answer::ok(test::pictureBytes(colour), "image/png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.listen());
+        test::useSkinEngine(this);
+        manager::ServerManager::PLAYER_SERVER = service.url(QStringLiteral("/PlayerBackend"));
+    }
+    void init()
+    {
+        home = std::make_unique<test::TempUserFolder>();
+        queue = std::make_unique<manager::LoaderManager>(false);
+        service.clearAnswers();
+        service.clearRequests();
+        serve(QStringLiteral("101.png"), Qt::red);
+        serve(QStringLiteral("102.png"), Qt::blue);
+        serve(QStringLiteral("103.png"), Qt::green);
+    }
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        queue.reset();
+        home.reset();
+    }
+
+    void twoPicturesAlternateWithFades()
+    {
+        Stage s;
+        s.play({test::itemObject(QStringLiteral("101.png"), 2), test::itemObject(QStringLiteral("102.png"), 3)});
+        QVERIFY(s.player.isPlaying());
+        QCOMPARE(s.player.duration(), 5.0);
+        QVERIFY(s.waitForStarts(1));
+        // Only the element shown has been fetched.
+        QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 1);
+        QCOMPARE(service.requestCount(path(QStringLiteral("102.png"))), 0);
+        MediaElement *first = s.selected();
+        QCOMPARE(first->size(), QSizeF(200, 100));
+        clock.advance(1400);
+        QCOMPARE(first->opacity(), 1.0);
+        QVERIFY(near(s.window.pixel(100, 50), 255, 0, 0));
+        QCOMPARE(s.player.currentDuration(), 2.0);
+
+        // At its end the next one is fetched and fades in over the first.
+        clock.advance(600);
+        QCOMPARE(s.selectedKey(), QStringLiteral("102.png"));
+        QVERIFY(s.waitForStarts(2));
+        QCOMPARE(service.requestCount(path(QStringLiteral("102.png"))), 1);
+        clock.advance(700);
+        QVERIFY(qAbs(first->opacity() - 0.5) < 0.02);
+        QVERIFY(qAbs(s.selected()->opacity() - 0.5) < 0.02);
+        const QColor blend = s.window.pixel(100, 50);
+        QVERIFY2(near(blend, 64, 0, 128, 12), qPrintable(blend.name()));
+        QCOMPARE(s.containerChildren(), 2);
+        clock.advance(700);
+        QCOMPARE(s.containerChildren(), 1);
+        QVERIFY(!first->parentItem());
+        QVERIFY(near(s.window.pixel(100, 50), 0, 0, 255));
+
+        // The wrap: the first again, from the picture it holds.
+        clock.advance(1600);
+        QCOMPARE(s.selectedKey(), QStringLiteral("101.png"));
+        QCOMPARE(s.started.count(), 3);
+        QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 1);
+        QVERIFY(s.player.playlistElementConteiner()->childItems().contains(first));
+    }
+
+    void outsideItsWindowIsSkipped()
+    {
+        Stage s;
+        s.play({test::itemObject(QStringLiteral("101.png"), 2),
+                test::itemObject(QStringLiteral("102.png"), 2, NIGHT_START, NIGHT_END),
+                test::itemObject(QStringLiteral("103.png"), 2)});
+        QVERIFY(s.waitForStarts(1));
+        clock.advance(2000);
+        QCOMPARE(s.selectedKey(), QStringLiteral("102.png"));
+        QVERIFY(!s.selected()->parentItem());
+        clock.advance(9);
+        QCOMPARE(s.selectedKey(), QStringLiteral("102.png"));
+        QCOMPARE(s.player.duration(), 4.0);
+        clock.advance(1);
+        QCOMPARE(s.selectedKey(), QStringLiteral("103.png"));
+        QVERIFY(s.waitForStarts(2));
+        QCOMPARE(service.requestCount(path(QStringLiteral("102.png"))), 0);
+    }
+
+    void lonePlayableItem_data()
+    {
+        QTest::addColumn<QList<QJsonObject>>("items");
+        QTest::addColumn<bool>("fades");
+        const QJsonObject picture = test::itemObject(QStringLiteral("101.png"), 2);
+        QTest::newRow("one picture") << QList<QJsonObject>{picture} << false;
+        QTest::newRow("and one outside its window")
+            << QList<QJsonObject>{picture, test::itemObject(QStringLiteral("102.png"), 2, NIGHT_START, NIGHT_END)} << false;
+        QTest::newRow("and one playable without element")
+            << QList<QJsonObject>{picture, test::itemObject(QStringLiteral("5.html"), 2)} << true;
+    }
+    void lonePlayableItem()
+    {
+        QFETCH(QList<QJsonObject>, items);
+        QFETCH(bool, fades);
+        Stage s;
+        s.play(items);
+        QVERIFY(s.waitForStarts(1));
+        MediaElement *only = s.selected();
+        QSignalSpy fadeOuts(only->removedEffect(), &platform::FadeEffect::effectStart);
+        QSignalSpy fadeIns(only->addedEffect(), &platform::FadeEffect::effectStart);
+        for (int turn = 2; turn <= 4; ++turn) {
+            // Its duration, and the skip of an item outside its window.
+            clock.advance(2010);
+            QCOMPARE(s.started.count(), turn);
+            QCOMPARE(s.selected(), only);
+        }
+        clock.advance(1400);
+        QCOMPARE(fadeOuts.count(), fades ? 3 : 0);
+        QCOMPARE(fadeIns.count(), fades ? 3 : 0);
+        if (!fades)
+            QCOMPARE(only->opacity(), 1.0);
+        QCOMPARE(s.player.shownElements(), QList<MediaElement *>{only});
+        QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 1);
+    }
+
+    void failedDownloadFinishesAtOnceAndRetriesNextTurn()
+    {
+        service.setAnswer(path(QStringLiteral("101.png")), FakeService::Answer::withStatus(500));
+        Stage s;
+        s.play({test::itemObject(QStringLiteral("101.png"), 2), test::itemObject(QStringLiteral("102.png"), 2)});
+        QTRY_COMPARE_WITH_TIMEOUT(s.selectedKey(), QStringLiteral("102.png"), IO_WAIT);
+        QVERIFY(s.waitForStarts(1));
+        serve(QStringLiteral("101.png"), Qt::red);
+        clock.advance(2000);
+        QCOMPARE(s.selectedKey(), QStringLiteral("101.png"));
+        QVERIFY(s.waitForStarts(2));
+        QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 2);
+    }
+
+    void roundWithoutDurationPauses_data()
+    {
+        QTest::addColumn<bool>("downloadsFail");
+        QTest::newRow("every download fails") << true;
+        QTest::newRow("every item outside its window") << false;
+    }
+    void roundWithoutDurationPauses()
+    {
+        QFETCH(bool, downloadsFail);
+        test::LogCapture capture;
+        const qint32 start = downloadsFail ? -1 : NIGHT_START;
+        const qint32 end = downloadsFail ? -1 : NIGHT_END;
+        if (downloadsFail) {
+            service.setAnswer(path(QStringLiteral("101.png")), FakeService::Answer::withStatus(503));
+            service.setAnswer(path(QStringLiteral("102.png")), FakeService::Answer::withStatus(503));
+        }
+        Stage s;
+        QSignalSpy selections(s.player.screenPlayerPlaylist(), &player::components::ScreenPlayerPlaylist::selectedItemChanged);
+        s.play({test::itemObject(QStringLiteral("101.png"), 2, start, end), test::itemObject(QStringLiteral("102.png"), 2, start, end)});
+        // The first round runs through; then the loop waits a second.
+        if (downloadsFail) {
+            QTRY_VERIFY_WITH_TIMEOUT(s.selectedKey() == QStringLiteral("102.png")
+                                         && qobject_cast<ImageElement *>(s.selected())->downloadItem()->state()
+                                                == platform::DownloadItem::State::Failed,
+                                     IO_WAIT);
+        } else {
+            clock.advance(20);
+        }
+        const int firstRound = int(selections.count());
+        QCOMPARE(firstRound, 2);
+        QCOMPARE(s.selectedKey(), QStringLiteral("102.png"));
+        clock.advance(999);
+        QCOMPARE(selections.count(), firstRound);
+        clock.advance(1);
+        QCOMPARE(s.selectedKey(), QStringLiteral("101.png"));
+        if (downloadsFail) {
+            QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(path(QStringLiteral("102.png"))), 2, IO_WAIT);
+            QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 2);
+        } else {
+            clock.advance(1010);
+            QCOMPARE(service.requestCount(), 0);
+            QCOMPARE(s.player.duration(), 0.0);
+            QCOMPARE(s.containerChildren(), 0);
+        }
+        QCOMPARE(s.started.count(), 0);
+        QCOMPARE(capture.count(QStringLiteral("no item counted its duration in a whole round")), 1);
+    }
+
+    void stopEmptiesTheScreenAtOnce()
+    {
+        Stage s;
+        s.play({test::itemObject(QStringLiteral("101.png"), 2), test::itemObject(QStringLiteral("102.png"), 2)});
+        QVERIFY(s.waitForStarts(1));
+        clock.advance(2000);
+        QVERIFY(s.waitForStarts(2));
+        clock.advance(500);
+        QCOMPARE(s.containerChildren(), 2);
+        s.player.stopPlay();
+        QCOMPARE(s.containerChildren(), 0);
+        QVERIFY(!s.player.isPlaying());
+        QCOMPARE(s.player.currentDuration(), 0.0);
+        QVERIFY(s.window.pixelIs(100, 50, Qt::black));
+        test::LogCapture capture(log::LogLevel::TRACE);
+        s.player.stopPlay();
+        QVERIFY(capture.contains(QStringLiteral("already not playing, skipped")));
+    }
+
+    void newListStartsFromItsFirstItem()
+    {
+        Stage s;
+        s.play({test::itemObject(QStringLiteral("101.png"), 2),
+                test::itemObject(QStringLiteral("102.png"), 2, NIGHT_START, NIGHT_END)});
+        QVERIFY(s.waitForStarts(1));
+        clock.advance(2000);
+        // The skip of 102 is pending when the list changes.
+        QCOMPARE(s.selectedKey(), QStringLiteral("102.png"));
+        s.player.stopPlay();
+        s.play({test::itemObject(QStringLiteral("103.png"), 2), test::itemObject(QStringLiteral("101.png"), 2)});
+        QCOMPARE(s.selectedKey(), QStringLiteral("103.png"));
+        clock.advance(100);
+        QCOMPARE(s.selectedKey(), QStringLiteral("103.png"));
+        QVERIFY(s.waitForStarts(2));
+        clock.advance(1400);
+        QVERIFY(near(s.window.pixel(100, 50), 0, 255, 0));
+        QCOMPARE(s.containerChildren(), 1);
+    }
+
+    void destroyReleasesEverything()
+    {
+        auto s = std::make_unique<Stage>();
+        s->play({test::itemObject(QStringLiteral("101.png"), 2), test::itemObject(QStringLiteral("102.png"), 2)});
+        QVERIFY(s->waitForStarts(1));
+        QPointer<player::components::ScreenPlayerPlaylist> playlist = s->player.screenPlayerPlaylist();
+        QPointer<MediaElement> element = s->selected();
+        s->player.destroy();
+        QVERIFY(!s->player.screenPlayerPlaylist());
+        QVERIFY(!s->player.playlistItems());
+        QCOMPARE(s->containerChildren(), 0);
+        QVERIFY(queue->items().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!playlist && !element);
+        s->player.startPlay();
+        s->player.stopPlay();
+        s.reset();
+    }
+};
+
+TOLMAREN_TEST_MAIN(TestScreenPlayer)
+#include "tst_screenplayer.moc"
