@@ -1,7 +1,10 @@
 #include "creative/player/content/element/model/base/TextFormatData.h"
 
 #include "creative/player/content/element/model/base/RecordValues.h"
+#include "platform/IStyleClient.h"
 #include "utils/ValueReadings.h"
+
+#include <cmath>
 
 namespace tolmaren::creative::player::content::element::model::base {
 
@@ -36,6 +39,51 @@ QJsonObject TextFormatData::toVO(QJsonObject target) const
     target.insert(QStringLiteral("textAlign"), RecordValues::fromText(textAlign));
     target.insert(QStringLiteral("textDirection"), RecordValues::fromText(textDirection));
     return target;
+}
+
+namespace {
+QVariant fromOptional(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+} // namespace
+
+void TextFormatData::setTextFormat(platform::IStyleClient &component) const
+{
+    setTextNumStyle(component, QStringLiteral("fontSize"), fontSize, 22);
+    setTextStyle(component, QStringLiteral("fontStyle"), fromOptional(fontStyle), QStringLiteral("normal"));
+    setTextStyle(component, QStringLiteral("fontFamily"), fromOptional(fontFamily), QStringLiteral("Arial"));
+    setTextStyle(component, QStringLiteral("fontWeight"), fromOptional(fontWeight), QStringLiteral("normal"));
+    setTextStyle(component, QStringLiteral("textDecoration"), fromOptional(textDecoration), QStringLiteral("none"));
+    setTextStyle(component, QStringLiteral("color"), textColor);
+    setTextStyle(component, QStringLiteral("textAlign"), fromOptional(textAlign), QStringLiteral("left"));
+    setTextStyle(component, QStringLiteral("direction"), fromOptional(textDirection), QStringLiteral("ltr"));
+    component.setStyle(QStringLiteral("verticalAlign"), QStringLiteral("middle"));
+}
+
+void TextFormatData::setTextStyle(platform::IStyleClient &component, const QString &name, const QVariant &value,
+                                  const QVariant &fallback)
+{
+    component.setStyle(name, value.isValid() && !value.isNull() ? value : fallback);
+}
+
+void TextFormatData::setTextNumStyle(platform::IStyleClient &component, const QString &name, const QVariant &value,
+                                     const QVariant &fallback)
+{
+    bool number = false;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        number = !std::isnan(value.toDouble());
+        break;
+    default:
+        break;
+    }
+    component.setStyle(name, number ? value : fallback);
 }
 
 } // namespace tolmaren::creative::player::content::element::model::base

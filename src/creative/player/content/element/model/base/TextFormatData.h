@@ -2,7 +2,13 @@
 
 #include "creative/player/content/element/model/base/PlayerDataVO.h"
 
+#include <QVariant>
+
 #include <optional>
+
+namespace tolmaren::platform {
+class IStyleClient;
+}
 
 namespace tolmaren::creative::player::content::element::model::base {
 
@@ -16,6 +22,18 @@ public:
     explicit TextFormatData(const QJsonValue &record = QJsonValue());
 
     QJsonObject toVO(QJsonObject target = QJsonObject()) const override;
+
+    // Styles a text component from the fields, each missing value by its
+    // fallback; the vertical alignment is always "middle".
+    void setTextFormat(platform::IStyleClient &component) const;
+    // Sets the style to the value when it is neither null nor missing,
+    // else to the fallback.
+    static void setTextStyle(platform::IStyleClient &component, const QString &name, const QVariant &value,
+                             const QVariant &fallback = QVariant());
+    // As setTextStyle, but the value must also be a number other than
+    // not-a-number.
+    static void setTextNumStyle(platform::IStyleClient &component, const QString &name, const QVariant &value,
+                                const QVariant &fallback = QVariant());
 
     std::optional<QString> fontWeight = QStringLiteral("normal");
     std::optional<QString> fontStyle = QStringLiteral("normal");
