@@ -27,11 +27,6 @@ const QString VERTICAL_ALIGN = QStringLiteral("verticalAlign");
 constexpr QChar LRM(0x200E);
 constexpr QChar RLM(0x200F);
 
-bool isRightToLeft(const QString &paragraph)
-{
-    return paragraph.isRightToLeft();
-}
-
 bool hasStrongCharacter(const QString &paragraph)
 {
     for (const QChar c : paragraph) {
@@ -156,7 +151,7 @@ QString TextStyles::displayText(const QString &text) const
     QStringList paragraphs = text.split(u'\n');
     bool marked = false;
     for (QString &p : paragraphs) {
-        if (!hasStrongCharacter(p) || isRightToLeft(p) == rtl)
+        if (!hasStrongCharacter(p) || p.isRightToLeft() == rtl)
             continue;
         p.prepend(rtl ? RLM : LRM);
         marked = true;
