@@ -36,6 +36,9 @@ public:
 signals:
     void viewActivate();
     void viewDeactivate();
+    // The back key was pressed while the view is shown; the navigator's own
+    // handling (back to the previous view) follows.
+    void backKey();
 
 private:
     friend class ViewNavigator;

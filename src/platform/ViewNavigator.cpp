@@ -39,6 +39,8 @@ void ViewNavigator::popView()
 
 bool ViewNavigator::backKeyPressed()
 {
+    if (m_active)
+        emit m_active->backKey();
     if (m_history.size() < 2)
         return false;
     popView();

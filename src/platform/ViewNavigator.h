@@ -34,7 +34,8 @@ public:
     }
     // Leaves the first view in place.
     void popView();
-    // The back key: pops when there is a view to return to.
+    // The back key: tells the shown view, then pops when there is a view
+    // to return to.
     bool backKeyPressed();
 
     View *activeView() const { return m_active; }

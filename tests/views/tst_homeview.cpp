@@ -13,16 +13,19 @@
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "support/TextGrab.h"
+#include "support/fakeservice/FakeService.h"
 #include "views/MobilePlayerHomeView.h"
 #include "views/SlideShowView.h"
 
 #include <QClipboard>
+#include <QSettings>
 #include <QQuickWindow>
 
 using namespace tolmaren;
 using app::MobilePlayer;
 using platform::ExtensionContext;
 using platform::LocalStore;
+using platform::Platform;
 using player::branding::PlayerBranding;
 using views::MobilePlayerHomeView;
 using views::SlideShowView;
@@ -86,11 +89,22 @@ class TestHomeView : public QObject
     Q_OBJECT
     std::unique_ptr<test::TempUserFolder> m_home;
     QStringList m_navBar;
+    // The player back end of the slide-show views opened here: it never answers.
+    test::FakeService m_service;
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.listen());
+        test::FakeService::Answer hold;
+        hold.hold = true;
+        m_service.setDefaultAnswer(hold);
+    }
+
     void init()
     {
         m_home = std::make_unique<test::TempUserFolder>();
+        Platform::settings().setValue(QStringLiteral("server/pageUrl"), m_service.url());
         m_navBar.clear();
         ExtensionContext::registerExtension(QString::fromLatin1(ane::ANEICSNavBar::EXTENSION_ID), [this](ExtensionContext &) {
             return std::make_unique<NavBarRecorder>(&m_navBar);

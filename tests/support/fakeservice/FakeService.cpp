@@ -202,9 +202,15 @@ void FakeService::setAnswer(const QString &path, const Answer &answer)
     m_answers.insert(path, answer);
 }
 
+void FakeService::setDefaultAnswer(const Answer &answer)
+{
+    m_defaultAnswer = answer;
+}
+
 void FakeService::clearAnswers()
 {
     m_answers.clear();
+    m_defaultAnswer.reset();
 }
 
 void FakeService::setFolder(const QString &folder)
@@ -316,6 +322,8 @@ FakeService::Answer FakeService::answerFor(const Request &request) const
     Answer a;
     if (folderAnswer(request.pathOnly(), a))
         return a;
+    if (m_defaultAnswer)
+        return *m_defaultAnswer;
     return Answer::withStatus(404, "not found");
 }
 

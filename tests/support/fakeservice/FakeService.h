@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QTcpServer;
@@ -73,6 +74,9 @@ public:
     // A scripted answer for a path. A request matches its path with its
     // query first, then its path alone.
     void setAnswer(const QString &path, const Answer &answer);
+    // The answer for every path without a scripted or a folder answer
+    // (404 unless set); clearAnswers() drops it too.
+    void setDefaultAnswer(const Answer &answer);
     void clearAnswers();
     // Serves files of the folder for paths without a scripted answer: the
     // file at the path, else the path with ".json", else "_any.json" in the
@@ -112,6 +116,7 @@ private:
     QTcpServer *m_server = nullptr;
     QTcpServer *m_tlsServer = nullptr;
     QHash<QString, Answer> m_answers;
+    std::optional<Answer> m_defaultAnswer;
     QString m_folder;
     QList<Request> m_requests;
     std::unordered_map<QTcpSocket *, std::unique_ptr<Connection>> m_connections;
