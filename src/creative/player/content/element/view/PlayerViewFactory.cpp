@@ -1,7 +1,9 @@
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
+#include "creative/player/content/element/model/SwfPlayerVO.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
+#include "creative/player/content/element/view/SwfPlayer.h"
 #include "log/Logger.h"
 #include "platform/Platform.h"
 #include "utils/ObjectsUtil.h"
@@ -43,6 +45,7 @@ PlayerViewFactory::PlayerViewFactory()
 {
     // The views that exist; each issue that adds a view adds its row here.
     mapModel<model::CreativeRootPlayerVO, CreativeRootPlayer>();
+    mapModel<model::SwfPlayerVO, SwfPlayer>();
     referenceSerializationClasses();
 }
 
