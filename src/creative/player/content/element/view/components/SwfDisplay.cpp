@@ -9,6 +9,7 @@
 #include "platform/movie/IMovieLoader.h"
 #include "platform/movie/MovieStage.h"
 #include "player/utils/SWFUtil.h"
+#include "utils/DisplayUtil.h"
 #include "utils/ObjectsUtil.h"
 
 #include <QPointer>
@@ -293,7 +294,7 @@ void SwfDisplay::onMovieLoaded()
     m_loading = false;
     m_isLoaded = true;
     m_swfFrameRate = loader->movieFrameRate();
-    m_playFrameRate = FrameTicker::FRAME_RATE;
+    m_playFrameRate = utils::DisplayUtil::stageFrameRate();
     const int total = clip->totalFrames();
     m_duration = total / m_playFrameRate;
     m_playEndFrame = m_playEnd > 0 ? int(std::min(m_playEnd * m_playFrameRate, double(total))) : total;

@@ -1,0 +1,237 @@
+#include "creative/RecordExpect.h"
+#include "creative/player/content/element/model/base/CreativePlayerVO.h"
+#include "creative/player/content/element/view/MediaPlayer.h"
+#include "creative/player/content/element/view/PlayerViewFactory.h"
+#include "creative/player/content/element/view/SwfPlayer.h"
+#include "creative/player/content/element/view/components/SwfDisplay.h"
+#include "manager/LoaderManager.h"
+#include "manager/ServerManager.h"
+#include "platform/movie/IMovieClip.h"
+#include "support/LogCapture.h"
+#include "support/MovieBuilder.h"
+#include "support/OffscreenWindow.h"
+#include "support/TestMain.h"
+#include "support/fakeservice/FakeService.h"
+
+#include <QQmlEngine>
+
+#include <memory>
+
+using namespace tolmaren::creative::player::content::element;
+using model::base::CreativePlayerVO;
+using model::base::CreativePlayerVOPtr;
+using tolmaren::manager::LoaderManager;
+using tolmaren::manager::ServerManager;
+using tolmaren::platform::SkinnableComponent;
+using tolmaren::test::FakeService;
+using tolmaren::test::LogCapture;
+using tolmaren::test::MovieBuilder;
+using tolmaren::test::OffscreenWindow;
+using tolmaren::test::VirtualClock;
+using view::MediaPlayer;
+using view::PlayerViewFactory;
+using view::SwfPlayer;
+using view::base::CreativePlayer;
+using view::components::SwfDisplay;
+
+namespace {
+const QString MEDIA = QStringLiteral("/PlayerBackend/media/download/");
+
+CreativePlayerVOPtr record(const QString &json)
+{
+    return CreativePlayerVO::createFromVO(tolmaren::test::json(json.toUtf8().constData()));
+}
+
+// A red 100 x 50 stage, compressed as served.
+QByteArray redMovie(int frames = 600)
+{
+    MovieBuilder m;
+    m.version(7).stage(100, 50).frameCount(frames).backgroundColor(0xFF0000);
+    for (int i = 0; i < frames; ++i)
+        m.showFrame();
+    return m.end().buildCompressed();
+}
+
+void frames(VirtualClock &clock, int count)
+{
+    clock.advance(qint64(count) * 1000 / 60 + 1);
+}
+} // namespace
+
+class TestMediaViews : public QObject
+{
+    Q_OBJECT
+
+    FakeService service;
+    std::unique_ptr<LoaderManager> queue;
+
+    bool waitFor(VirtualClock &clock, const std::function<bool()> &done)
+    {
+        return QTest::qWaitFor([&] {
+            clock.runDue();
+            return done();
+        }, 15000);
+    }
+
+    // A view of the record from the factory, put on the window's stage.
+    std::unique_ptr<CreativePlayer> show(OffscreenWindow &window, const QString &json)
+    {
+        std::unique_ptr<CreativePlayer> view(PlayerViewFactory::instance().createPlayer(record(json)));
+        if (view)
+            window.add(view.get());
+        return view;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        auto *engine = new QQmlEngine(this);
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        SkinnableComponent::setEngine(engine);
+        QVERIFY(service.listen());
+        ServerManager::PLAYER_SERVER = service.url(QStringLiteral("/PlayerBackend"));
+    }
+    void init()
+    {
+        service.clearAnswers();
+        service.clearRequests();
+        queue = std::make_unique<LoaderManager>(false);
+    }
+    void cleanup() { queue.reset(); }
+
+    void mediaAddressOfAKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("segment"); // null: no address
+        QTest::newRow("plain") << QStringLiteral("K") << QStringLiteral("K");
+        QTest::newRow("uuid") << QStringLiteral("3f2a6c1e-0b1d-4c5e-9f00-1a2b3c4d5e6f.png")
+                              << QStringLiteral("3f2a6c1e-0b1d-4c5e-9f00-1a2b3c4d5e6f.png");
+        QTest::newRow("path and query characters") << QStringLiteral("a b/../c?d#e%")
+                                                   << QStringLiteral("a%20b%2F..%2Fc%3Fd%23e%25");
+        QTest::newRow("dot segment") << QStringLiteral("..") << QString();
+        QTest::newRow("empty") << QStringLiteral("") << QString();
+    }
+    void mediaAddressOfAKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, segment);
+        QCOMPARE(MediaPlayer::MEDIA_URL().value_or(QString()), ServerManager::PLAYER_SERVER + QStringLiteral("/media/download/"));
+        const std::optional<QString> address = MediaPlayer::mediaAddress(key);
+        if (segment.isNull())
+            QVERIFY(!address);
+        else
+            QCOMPARE(address.value_or(QString()), service.url(MEDIA + segment));
+    }
+
+    void theFactoryBuildsTheMovieView()
+    {
+        const CreativePlayerVOPtr movie = record(QStringLiteral(R"({"objectType":"::SwfPlayerVO","mediaKey":"m"})"));
+        std::unique_ptr<CreativePlayer> view(PlayerViewFactory::instance().createPlayer(movie));
+        QVERIFY(dynamic_cast<SwfPlayer *>(view.get()));
+        QCOMPARE(view->modelElement(), movie);
+        // Built, not shown: no skin and no download yet.
+        QVERIFY(!view->skin());
+        QCOMPARE(queue->items().size(), 0);
+    }
+
+    void aRecordWithoutMediaGetsNoAddress_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not a media record")
+            << QStringLiteral(R"({"objectType":"::TextPlayerVO","text":"x"})")
+            << QStringLiteral("[ERROR] [SwfPlayer#%1.set modelElement] model element is not MediaPlayerVO, ignoring");
+        QTest::newRow("no media key")
+            << QStringLiteral(R"({"objectType":"::SwfPlayerVO"})")
+            << QStringLiteral("[ERROR] [SwfPlayer#%1.set modelElement] no media address for the key null");
+    }
+    void aRecordWithoutMediaGetsNoAddress()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, text);
+        LogCapture log;
+        VirtualClock clock;
+        OffscreenWindow window;
+        SwfPlayer view;
+        view.setModelElement(record(json));
+        window.add(&view);
+        QVERIFY(view.swfDisplay());
+        QVERIFY(view.swfDisplay()->url().isNull());
+        QCOMPARE(queue->items().size(), 0);
+        QCOMPARE(log.count(text.arg(view.debugId)), 1);
+    }
+
+    void theMovieViewPlaysItsRecordsRange()
+    {
+        service.setAnswer(MEDIA + QStringLiteral("m1"), FakeService::Answer::ok(redMovie()));
+        VirtualClock clock;
+        OffscreenWindow window;
+        auto view = show(window, QStringLiteral(
+            R"({"objectType":"::SwfPlayerVO","mediaKey":"m1","left":0,"top":0,"width":100,"height":50,"start":2,"end":4,"keepAspectRatio":false})"));
+        SwfDisplay *display = static_cast<SwfPlayer *>(view.get())->swfDisplay();
+        QVERIFY(display);
+        // The range and the fitting came before the address: one download,
+        // started at once, before the element's first start.
+        QVERIFY(!display->keepAspectRatio());
+        QCOMPARE(display->playStart(), 2.0);
+        QCOMPARE(display->playEnd(), 4.0);
+        QCOMPARE(display->url(), service.url(MEDIA + QStringLiteral("m1")));
+        QVERIFY(waitFor(clock, [&] { return display->isLoaded(); }));
+        clock.runDue();
+        QCOMPARE(display->playEndFrame(), 240);
+        QCOMPARE(display->movie()->currentFrame(), 120);
+
+        // Each turn: a start plays on, a stop returns to frame 1.
+        for (int turn = 0; turn < 3; ++turn) {
+            view->start();
+            frames(clock, 30);
+            QVERIFY(display->movie()->isPlaying());
+            view->stop();
+            QCOMPARE(display->movie()->currentFrame(), 1);
+            QVERIFY(!display->movie()->isPlaying());
+        }
+        view->start();
+        frames(clock, 30);
+        QCOMPARE(display->movie()->currentFrame(), 31);
+        QCOMPARE(service.requestCount(MEDIA + QStringLiteral("m1")), 1);
+
+        view->destroyPlayer();
+        QCOMPARE(queue->items().size(), 0);
+    }
+
+    // The movie's red stage, grabbed where the record places the element.
+    void theMovieShowsWhereItsRecordPlacesIt_data()
+    {
+        QTest::addColumn<QString>("aspect");
+        QTest::addColumn<QRect>("red");
+        // A 100 x 50 stage in a 160 x 160 element at (20, 30).
+        QTest::newRow("stretched") << QStringLiteral(R"(,"keepAspectRatio":false)") << QRect(20, 30, 160, 160);
+        QTest::newRow("fitted by default") << QString() << QRect(20, 70, 160, 80);
+    }
+    void theMovieShowsWhereItsRecordPlacesIt()
+    {
+        QFETCH(QString, aspect);
+        QFETCH(QRect, red);
+        service.setAnswer(MEDIA + QStringLiteral("m2"), FakeService::Answer::ok(redMovie(2)));
+        VirtualClock clock;
+        OffscreenWindow window(240, 240);
+        auto view = show(window, QStringLiteral(R"({"objectType":"::SwfPlayerVO","mediaKey":"m2","left":20,"top":30,"width":160,"height":160%1})").arg(aspect));
+        SwfDisplay *display = static_cast<SwfPlayer *>(view.get())->swfDisplay();
+        QVERIFY(waitFor(clock, [&] { return display->isLoaded(); }));
+        const QImage grab = window.grab();
+        for (int y = 0; y < 240; y += 4) {
+            for (int x = 0; x < 240; x += 4) {
+                const bool inside = red.adjusted(1, 1, -1, -1).contains(x, y);
+                const bool outside = !red.adjusted(-1, -1, 1, 1).contains(x, y);
+                const QColor c = grab.pixelColor(x, y);
+                if (inside)
+                    QVERIFY2(c.red() > 240 && c.green() < 16, qPrintable(QStringLiteral("(%1, %2) is not red").arg(x).arg(y)));
+                else if (outside)
+                    QVERIFY2(c.red() < 16, qPrintable(QStringLiteral("(%1, %2) is red").arg(x).arg(y)));
+            }
+        }
+    }
+};
+
+TOLMAREN_TEST_MAIN(TestMediaViews)
+#include "tst_mediaviews.moc"
