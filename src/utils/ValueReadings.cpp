@@ -151,6 +151,33 @@ QString joinArray(const QJsonArray &array)
 
 } // namespace
 
+double ValueReadings::parseInt(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isEcmaSpace(text.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+        negative = text.at(i++) == u'-';
+    bool hex = false;
+    if (i + 1 < n && text.at(i) == u'0' && (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    std::string digits;
+    for (; i < n && text.at(i).unicode() < 0x80; ++i) {
+        const char c = char(text.at(i).unicode());
+        if (!(hex ? isHexDigit(c) : isDigit(c)))
+            break;
+        digits.push_back(c);
+    }
+    if (digits.empty())
+        return NaN;
+    const double v = hex ? hexDigitsToNumber(digits) : unsignedDecimalToNumber(digits);
+    return negative ? -v : v;
+}
+
 double ValueReadings::toNumber(const QString &text)
 {
     qsizetype begin = 0, end = text.size();

@@ -47,6 +47,10 @@ public:
     static QString numberToString(double value);
     static qint32 toInt32(double value);
     static quint32 toUint32(double value);
+    // ECMA-262 parseInt without a radix: leading white space and a sign
+    // allowed, "0x" for hexadecimal, decimal otherwise, the digits up to the
+    // first other character; NaN without digits.
+    static double parseInt(const QString &text);
 
     // ECMA-262 ToString of any value; absent gives "undefined".
     static QString toString(const QJsonValue &value);

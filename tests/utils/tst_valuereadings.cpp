@@ -104,6 +104,37 @@ private slots:
         QVERIFY2(sameNumber(got, expected), qPrintable(QString::number(got, 'g', 17)));
     }
 
+    void parseInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("plain") << "50" << 50.0;
+        QTest::newRow("digits up to the first other character") << " 150px" << 150.0;
+        QTest::newRow("fraction cut") << "12.9" << 12.0;
+        QTest::newRow("sign and blanks") << QString::fromUtf16(u"\t\u00a0-7") << -7.0;
+        QTest::newRow("plus") << "+8" << 8.0;
+        QTest::newRow("hex") << "0x1f" << 31.0;
+        QTest::newRow("signed hex") << "-0X10" << -16.0;
+        QTest::newRow("hex prefix without digits") << "0x" << NaN;
+        QTest::newRow("leading zeros are decimal") << "010" << 10.0;
+        QTest::newRow("minus zero") << "-0" << -0.0;
+        QTest::newRow("empty") << "" << NaN;
+        QTest::newRow("null") << QString() << NaN;
+        QTest::newRow("no digits") << "abc" << NaN;
+        QTest::newRow("blank between sign and digits") << "- 1" << NaN;
+        QTest::newRow("exponent not read") << "1e3" << 1.0;
+        QTest::newRow("Infinity not read") << "Infinity" << NaN;
+        QTest::newRow("arabic digit") << QString::fromUtf16(u"\u0661") << NaN;
+    }
+
+    void parseInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        const double got = ValueReadings::parseInt(text);
+        QVERIFY2(sameNumber(got, expected), qPrintable(QString::number(got, 'g', 17)));
+    }
+
     void numberToString_data()
     {
         QTest::addColumn<double>("value");
