@@ -5,6 +5,7 @@
 #include "manager/ServerManager.h"
 #include "platform/FadeEffect.h"
 #include "player/components/ImageElement.h"
+#include "player/components/SwfElement.h"
 #include "utils/CreativeUtils.h"
 #include "utils/EffectType.h"
 #include "utils/EffectUtil.h"
@@ -112,11 +113,17 @@ void ScreenPlayerPlaylist::addPlaylistItem(const PlaylistItemVOPtr &item)
             unknown();
         return;
     }
-    // The animated movie ("create CREATIVE_SWF  "), video ("create
-    // CREATIVE_MOVIE  ") and content ("create CREATIVE_CONTENT  ") rows come
-    // here with their elements; until then their items are left out.
-    if (kind == QLatin1String(CreativeConst::CREATIVE_SWF) || kind == QLatin1String(CreativeConst::CREATIVE_MOVIE)
-        || kind == QLatin1String(CreativeConst::CREATIVE_CONTENT)) {
+    if (kind == QLatin1String(CreativeConst::CREATIVE_SWF)) {
+        if (const auto url = address(CREATIVE_GET))
+            createMediaElement<SwfElement>(item, *url, QStringLiteral("create CREATIVE_SWF  "));
+        else
+            unknown();
+        return;
+    }
+    // The video ("create CREATIVE_MOVIE  ") and content ("create
+    // CREATIVE_CONTENT  ") rows come here with their elements; until then
+    // their items are left out.
+    if (kind == QLatin1String(CreativeConst::CREATIVE_MOVIE) || kind == QLatin1String(CreativeConst::CREATIVE_CONTENT)) {
         log->error(this, op, QStringLiteral("no element for creative type  ") + kind + QStringLiteral(" key=") + key);
         return;
     }

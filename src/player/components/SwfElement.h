@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DownloadItem.h"
+#include "platform/movie/IMovieClip.h"
 #include "player/components/ISoundElement.h"
 #include "player/components/MediaElement.h"
 #include "player/model/PlaylistItemVO.h"
@@ -21,7 +22,6 @@ namespace tolmaren::platform {
 class Timer;
 }
 namespace tolmaren::platform::movie {
-class IMovieClip;
 class MovieStage;
 } // namespace tolmaren::platform::movie
 

@@ -3,6 +3,7 @@
 #include "platform/FadeEffect.h"
 #include "player/components/ImageElement.h"
 #include "player/components/ScreenPlayerPlaylist.h"
+#include "player/components/SwfElement.h"
 #include "player/events/MediaElementEvent.h"
 #include "player/events/ScreenPlayerPlaylistEvent.h"
 #include "player/PlayFixture.h"
@@ -15,6 +16,7 @@ using namespace tolmaren;
 using player::components::ImageElement;
 using player::components::MediaElement;
 using player::components::ScreenPlayerPlaylist;
+using player::components::SwfElement;
 
 namespace {
 const QString SERVER = QStringLiteral("http://127.0.0.1:9/PlayerBackend");
@@ -77,7 +79,7 @@ private slots:
         QTest::newRow("no creative key") << "" << "" << "unknown creative type   key=";
         QTest::newRow("content, not played yet") << "5.cnt" << "" << "no element for creative type  cnt key=5.cnt";
         QTest::newRow("video, not played yet") << "5.mp4" << "" << "no element for creative type  movie key=5.mp4";
-        QTest::newRow("movie, not played yet") << "5.swf" << "" << "no element for creative type  swf key=5.swf";
+        QTest::newRow("movie") << "5.swf" << SERVER + "/creative/get/5.swf" << "create CREATIVE_SWF  " + SERVER + "/creative/get/5.swf";
     }
     void elementsByKind()
     {
@@ -91,15 +93,20 @@ private slots:
         const QList<MediaElement *> elements = p.playlist();
         QCOMPARE(elements.size(), address.isEmpty() ? 2 : 3);
         QCOMPARE(elements.last()->url(), SERVER + "/creative/get/2.png");
-        if (!address.isEmpty()) {
-            auto *image = qobject_cast<ImageElement *>(elements[1]);
-            QVERIFY(image);
-            QCOMPARE(image->url(), address);
-            QCOMPARE(image->data()->creativeKey, key);
-            QVERIFY(image->showLoadingProgress());
-            QCOMPARE(image->addedEffect(), p.showEffect());
-            QCOMPARE(image->removedEffect(), p.hideEffect());
+        const auto checkElement = [&](auto *element) {
+            QVERIFY(element);
+            QCOMPARE(element->url(), address);
+            QCOMPARE(element->data()->creativeKey, key);
+            QVERIFY(element->showLoadingProgress());
+            QCOMPARE(element->addedEffect(), p.showEffect());
+            QCOMPARE(element->removedEffect(), p.hideEffect());
             QCOMPARE(p.playlistItemsOfElements()[1]->creativeKey, key);
+        };
+        if (!address.isEmpty()) {
+            if (key.endsWith(QStringLiteral(".swf")))
+                checkElement(qobject_cast<SwfElement *>(elements[1]));
+            else
+                checkElement(qobject_cast<ImageElement *>(elements[1]));
         }
         QVERIFY2(capture.contains(logged.replace(QStringLiteral("%1"), QString::number(p.debugId))), qPrintable(capture.lines().join(u'\n')));
     }
