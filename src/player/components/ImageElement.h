@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -30,6 +31,8 @@ namespace tolmaren::player::components {
 class ImageElement : public MediaElement
 {
     Q_OBJECT
+    // Declared by the photo element's skin in creatives.
+    QML_ELEMENT
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
     Q_PROPERTY(bool showLoadingProgress READ showLoadingProgress WRITE setShowLoadingProgress)
     Q_PROPERTY(bool disableDuration READ disableDuration WRITE setDisableDuration)

@@ -1,8 +1,10 @@
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
+#include "creative/player/content/element/model/PhotoPlayerVO.h"
 #include "creative/player/content/element/model/SwfPlayerVO.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
+#include "creative/player/content/element/view/PhotoPlayer.h"
 #include "creative/player/content/element/view/SwfPlayer.h"
 #include "log/Logger.h"
 #include "platform/Platform.h"
@@ -45,6 +47,7 @@ PlayerViewFactory::PlayerViewFactory()
 {
     // The views that exist; each issue that adds a view adds its row here.
     mapModel<model::CreativeRootPlayerVO, CreativeRootPlayer>();
+    mapModel<model::PhotoPlayerVO, PhotoPlayer>();
     mapModel<model::SwfPlayerVO, SwfPlayer>();
     referenceSerializationClasses();
 }

@@ -1,12 +1,16 @@
 #include "creative/RecordExpect.h"
 #include "creative/player/content/element/model/base/CreativePlayerVO.h"
 #include "creative/player/content/element/view/MediaPlayer.h"
+#include "creative/player/content/element/view/PhotoPlayer.h"
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/SwfPlayer.h"
 #include "creative/player/content/element/view/components/SwfDisplay.h"
 #include "manager/LoaderManager.h"
 #include "manager/ServerManager.h"
+#include "platform/ImageControl.h"
 #include "platform/movie/IMovieClip.h"
+#include "player/PlayFixture.h"
+#include "player/components/ImageElement.h"
 #include "support/LogCapture.h"
 #include "support/MovieBuilder.h"
 #include "support/OffscreenWindow.h"
@@ -14,6 +18,7 @@
 #include "support/fakeservice/FakeService.h"
 
 #include <QQmlEngine>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -28,7 +33,9 @@ using tolmaren::test::LogCapture;
 using tolmaren::test::MovieBuilder;
 using tolmaren::test::OffscreenWindow;
 using tolmaren::test::VirtualClock;
+using tolmaren::player::components::ImageElement;
 using view::MediaPlayer;
+using view::PhotoPlayer;
 using view::PlayerViewFactory;
 using view::SwfPlayer;
 using view::base::CreativePlayer;
@@ -55,6 +62,21 @@ QByteArray redMovie(int frames = 600)
 void frames(VirtualClock &clock, int count)
 {
     clock.advance(qint64(count) * 1000 / 60 + 1);
+}
+// Every probed pixel inside the rectangle is red, every one outside it is
+// not; the pixels on its edges are not probed.
+QString redOnlyIn(const QImage &grab, const QRect &red)
+{
+    for (int y = 0; y < grab.height(); y += 4) {
+        for (int x = 0; x < grab.width(); x += 4) {
+            const QColor c = grab.pixelColor(x, y);
+            if (red.adjusted(1, 1, -1, -1).contains(x, y) && !(c.red() > 240 && c.green() < 16 && c.blue() < 16))
+                return QStringLiteral("(%1, %2) is not red").arg(x).arg(y);
+            if (!red.adjusted(-1, -1, 1, 1).contains(x, y) && c.red() > 16)
+                return QStringLiteral("(%1, %2) is red").arg(x).arg(y);
+        }
+    }
+    return QString();
 }
 } // namespace
 
@@ -218,18 +240,99 @@ private slots:
         auto view = show(window, QStringLiteral(R"({"objectType":"::SwfPlayerVO","mediaKey":"m2","left":20,"top":30,"width":160,"height":160%1})").arg(aspect));
         SwfDisplay *display = static_cast<SwfPlayer *>(view.get())->swfDisplay();
         QVERIFY(waitFor(clock, [&] { return display->isLoaded(); }));
-        const QImage grab = window.grab();
-        for (int y = 0; y < 240; y += 4) {
-            for (int x = 0; x < 240; x += 4) {
-                const bool inside = red.adjusted(1, 1, -1, -1).contains(x, y);
-                const bool outside = !red.adjusted(-1, -1, 1, 1).contains(x, y);
-                const QColor c = grab.pixelColor(x, y);
-                if (inside)
-                    QVERIFY2(c.red() > 240 && c.green() < 16, qPrintable(QStringLiteral("(%1, %2) is not red").arg(x).arg(y)));
-                else if (outside)
-                    QVERIFY2(c.red() < 16, qPrintable(QStringLiteral("(%1, %2) is red").arg(x).arg(y)));
-            }
+        const QString wrong = redOnlyIn(window.grab(), red);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    void theFactoryBuildsThePhotoView()
+    {
+        const CreativePlayerVOPtr photo = record(QStringLiteral(R"({"objectType":"::PhotoPlayerVO","mediaKey":"p"})"));
+        std::unique_ptr<CreativePlayer> view(PlayerViewFactory::instance().createPlayer(photo));
+        QVERIFY(dynamic_cast<PhotoPlayer *>(view.get()));
+        QVERIFY(!view->skin());
+        QCOMPARE(queue->items().size(), 0);
+    }
+
+    // A 64 x 32 red picture in a 160 x 160 element at (20, 30).
+    void thePhotoShowsWhereItsRecordPlacesIt_data()
+    {
+        QTest::addColumn<QString>("aspect");
+        QTest::addColumn<QRect>("red");
+        QTest::addColumn<QString>("scaleMode");
+        QTest::newRow("stretched") << QStringLiteral(R"(,"keepAspectRatio":false)") << QRect(20, 30, 160, 160) << QStringLiteral("stretch");
+        QTest::newRow("letterboxed by default") << QString() << QRect(20, 70, 160, 80) << QStringLiteral("letterbox");
+        QTest::newRow("letterboxed") << QStringLiteral(R"(,"keepAspectRatio":true)") << QRect(20, 70, 160, 80) << QStringLiteral("letterbox");
+    }
+    void thePhotoShowsWhereItsRecordPlacesIt()
+    {
+        QFETCH(QString, aspect);
+        QFETCH(QRect, red);
+        QFETCH(QString, scaleMode);
+        service.setAnswer(MEDIA + QStringLiteral("p1"), FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::red), "image/png"));
+        VirtualClock clock;
+        OffscreenWindow window(240, 240);
+        auto view = show(window, QStringLiteral(R"({"objectType":"::PhotoPlayerVO","mediaKey":"p1","left":20,"top":30,"width":160,"height":160%1})").arg(aspect));
+        ImageElement *image = static_cast<PhotoPlayer *>(view.get())->imageElement();
+        QVERIFY(image);
+        QVERIFY(image->disableDuration());
+        QCOMPARE(image->imageContainer()->scaleMode(), scaleMode);
+        QCOMPARE(image->url(), service.url(MEDIA + QStringLiteral("p1")));
+        // Held until the element's first start.
+        QTest::qWait(20);
+        QCOMPARE(service.requestCount(MEDIA + QStringLiteral("p1")), 0);
+        view->setSelected(true);
+        view->start();
+        QVERIFY(waitFor(clock, [&] { return image->isLoaded(); }));
+        const QString wrong = redOnlyIn(window.grab(), red);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    void thePhotoIsDownloadedOnceAcrossTurns()
+    {
+        service.setAnswer(MEDIA + QStringLiteral("p2"), FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::red), "image/png"));
+        VirtualClock clock;
+        OffscreenWindow window;
+        auto view = show(window, QStringLiteral(R"({"objectType":"::PhotoPlayerVO","mediaKey":"p2","width":100,"height":100})"));
+        ImageElement *image = static_cast<PhotoPlayer *>(view.get())->imageElement();
+        QSignalSpy started(image, &ImageElement::startDurationPlay);
+        QSignalSpy finished(image, &ImageElement::finishDurationPlay);
+        view->setSelected(true);
+        view->start();
+        QVERIFY(waitFor(clock, [&] { return image->isLoaded(); }));
+        for (int turn = 0; turn < 3; ++turn) {
+            clock.advance(10000);
+            view->stop();
+            view->setSelected(false);
+            view->setSelected(true);
+            view->start();
+            QVERIFY(image->isLoaded());
         }
+        QTest::qWait(20);
+        QCOMPARE(service.requestCount(MEDIA + QStringLiteral("p2")), 1);
+        // Its own duration is off: the creative's turn is the only one.
+        QCOMPARE(started.count() + finished.count(), 0);
+        view->destroyPlayer();
+        QCOMPARE(queue->items().size(), 0);
+    }
+
+    void aFailedPhotoIsFetchedAgainAtTheNextStart()
+    {
+        LogCapture log;
+        service.setAnswer(MEDIA + QStringLiteral("p3"), FakeService::Answer::withStatus(500));
+        VirtualClock clock;
+        OffscreenWindow window;
+        auto view = show(window, QStringLiteral(R"({"objectType":"::PhotoPlayerVO","mediaKey":"p3","width":100,"height":100})"));
+        ImageElement *image = static_cast<PhotoPlayer *>(view.get())->imageElement();
+        QSignalSpy finished(image, &ImageElement::finishDurationPlay);
+        view->setSelected(true);
+        view->start();
+        QVERIFY(waitFor(clock, [&] { return log.contains(QStringLiteral(".onIOError] ")); }));
+        QCOMPARE(finished.count(), 0);
+        service.setAnswer(MEDIA + QStringLiteral("p3"), FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::red), "image/png"));
+        view->stop();
+        view->start();
+        QVERIFY(waitFor(clock, [&] { return image->isLoaded(); }));
+        QCOMPARE(service.requestCount(MEDIA + QStringLiteral("p3")), 2);
     }
 };
 
