@@ -1,4 +1,6 @@
 #include "creative/RecordExpect.h"
+#include "creative/player/content/ContentPlayerElement.h"
+#include "creative/player/content/element/view/CreativeRootPlayer.h"
 #include "creative/player/content/element/model/base/CreativePlayerVO.h"
 #include "creative/player/content/element/view/MediaPlayer.h"
 #include "creative/player/content/element/view/PhotoPlayer.h"
@@ -17,6 +19,8 @@
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QSignalSpy>
 
@@ -63,6 +67,22 @@ void frames(VirtualClock &clock, int count)
 {
     clock.advance(qint64(count) * 1000 / 60 + 1);
 }
+QByteArray yellowMovie()
+{
+    MovieBuilder m;
+    m.version(8).stage(100, 50).frameCount(120).backgroundColor(0xFFFF00);
+    for (int i = 0; i < 120; ++i)
+        m.showFrame();
+    return m.end().buildCompressed();
+}
+
+// A creative document around the JSON text of its root record.
+QByteArray documentOf(const QString &rootRecord)
+{
+    const QJsonObject playerContent{{QStringLiteral("content"), rootRecord}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("playerContent"), playerContent}}).toJson(QJsonDocument::Compact);
+}
+
 // Every probed pixel inside the rectangle is red, every one outside it is
 // not; the pixels on its edges are not probed.
 QString redOnlyIn(const QImage &grab, const QRect &red)
@@ -333,6 +353,61 @@ private slots:
         view->start();
         QVERIFY(waitFor(clock, [&] { return image->isLoaded(); }));
         QCOMPARE(service.requestCount(MEDIA + QStringLiteral("p3")), 2);
+    }
+
+    // The content element replays the same views at every turn: each media
+    // file is fetched once, and the movie starts each turn at frame 1.
+    void aCreativeFetchesEachMediaFileOnce()
+    {
+        const QString document = QStringLiteral("/PlayerBackend/creative/getcontent/9.cnt");
+        service.setAnswer(document, FakeService::Answer::json(documentOf(QStringLiteral(
+            R"({"objectType":"::CreativeRootPlayerVO","width":400,"height":300,"children":[
+                {"objectType":"::PhotoPlayerVO","mediaKey":"c-photo","left":0,"top":0,"width":200,"height":150,"keepAspectRatio":false},
+                {"objectType":"::SwfPlayerVO","mediaKey":"c-movie","left":200,"top":150,"width":200,"height":150,"keepAspectRatio":false}]})"))));
+        service.setAnswer(MEDIA + QStringLiteral("c-photo"), FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::red), "image/png"));
+        service.setAnswer(MEDIA + QStringLiteral("c-movie"), FakeService::Answer::ok(yellowMovie()));
+        VirtualClock clock;
+        OffscreenWindow window(400, 300);
+        auto item = std::make_shared<tolmaren::player::model::PlaylistItemVO>();
+        item->creativeKey = QStringLiteral("9.cnt");
+        item->duration = 3;
+        tolmaren::creative::player::content::ContentPlayerElement content;
+        QSignalSpy started(&content, &tolmaren::creative::player::content::ContentPlayerElement::startDurationPlay);
+        QSignalSpy finished(&content, &tolmaren::creative::player::content::ContentPlayerElement::finishDurationPlay);
+        content.setPlaylistItem(item);
+        content.setUrl(service.url(document));
+        window.add(&content);
+        content.setWidth(400);
+        content.setHeight(300);
+        content.setSelected(true);
+        content.startPlay();
+        QVERIFY(waitFor(clock, [&] { return started.count() == 1; }));
+        auto *photo = qobject_cast<PhotoPlayer *>(content.rootPlayer()->getPlayerAt(0));
+        auto *movie = qobject_cast<SwfPlayer *>(content.rootPlayer()->getPlayerAt(1));
+        QVERIFY(photo && movie);
+        QVERIFY(waitFor(clock, [&] { return photo->imageElement()->isLoaded() && movie->swfDisplay()->isLoaded(); }));
+        clock.runDue();
+        const QImage grab = window.grab();
+        QCOMPARE(grab.pixelColor(100, 75), QColor(Qt::red));
+        QCOMPARE(grab.pixelColor(300, 225), QColor(Qt::yellow));
+        QCOMPARE(grab.pixelColor(300, 75), QColor(Qt::black));
+
+        for (int turn = 1; turn <= 3; ++turn) {
+            clock.advance(1000);
+            QVERIFY(movie->swfDisplay()->movie()->currentFrame() > 1);
+            clock.advance(2000);
+            QCOMPARE(finished.count(), turn);
+            QCOMPARE(movie->swfDisplay()->movie()->currentFrame(), 1);
+            content.startPlay();
+            QCOMPARE(started.count(), turn + 1);
+            QVERIFY(movie->swfDisplay()->isPlaying());
+        }
+        QTest::qWait(20);
+        QCOMPARE(service.requestCount(document), 1);
+        QCOMPARE(service.requestCount(MEDIA + QStringLiteral("c-photo")), 1);
+        QCOMPARE(service.requestCount(MEDIA + QStringLiteral("c-movie")), 1);
+        content.finalize();
+        QCOMPARE(queue->items().size(), 0);
     }
 };
 
