@@ -1,7 +1,10 @@
 #include "creative/RecordExpect.h"
 #include "creative/player/content/ContentPlayerElement.h"
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
+#include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
+#include "creative/player/content/element/view/TextPlayer.h"
+#include "creative/player/content/element/view/TextSimplePlayer.h"
 #include "creative/player/content/element/view/ViewProbes.h"
 #include "creative/player/content/model/ContentElementVO.h"
 #include "manager/LoaderManager.h"
@@ -12,6 +15,7 @@
 #include "support/OffscreenWindow.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
+#include "support/TextGrab.h"
 #include "support/fakeservice/FakeService.h"
 #include "utils/CacheUtil.h"
 
@@ -65,6 +69,26 @@ QPointF placed(QQuickItem *root, QQuickItem *element, QPointF p)
     return QPointF(std::round(q.x() * 1000) / 1000, std::round(q.y() * 1000) / 1000);
 }
 
+// Pixels of the grab within tolerance of the colour, inside or outside a box.
+int pixelsNear(const QImage &grab, const QColor &c, const QRect &box, bool inside)
+{
+    int n = 0;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x) {
+            if (box.contains(x, y) != inside)
+                continue;
+            const QColor p = grab.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) < 40 && std::abs(p.green() - c.green()) < 40 && std::abs(p.blue() - c.blue()) < 40)
+                ++n;
+        }
+    return n;
+}
+
+QRect sceneRect(QQuickItem *item)
+{
+    return QRectF(item->mapToScene(QPointF(0, 0)), item->mapToScene(QPointF(item->width(), item->height()))).toAlignedRect();
+}
+
 // What the element announced, in order.
 struct Announcements {
     explicit Announcements(ContentPlayerElement &e)
@@ -79,8 +103,8 @@ struct Announcements {
 // An element as the playlist builds it, on a stage of its own.
 struct Fixture {
     explicit Fixture(const QString &url, double duration = std::numeric_limits<double>::quiet_NaN(),
-                     PlaylistItemVOPtr item = nullptr)
-        : window(1280, 1024)
+                     PlaylistItemVOPtr item = nullptr, QSize stage = QSize(1280, 1024))
+        : window(stage.width(), stage.height())
     {
         element = std::make_unique<ContentPlayerElement>();
         announced = std::make_unique<Announcements>(*element);
@@ -88,8 +112,8 @@ struct Fixture {
         element->setUrl(url);
         element->setShowLoading(true);
         window.add(element.get());
-        element->setWidth(1280);
-        element->setHeight(1024);
+        element->setWidth(stage.width());
+        element->setHeight(stage.height());
         element->setSelected(true);
     }
     ~Fixture()
@@ -357,6 +381,68 @@ private slots:
         QVERIFY(f.waitFor("start"));
         QCOMPARE(service.requestCount(DOCUMENT), 1);
         QCOMPARE(f.state(), QStringLiteral("normal"));
+    }
+
+    // A playing creative shows each text and its clock where their records
+    // put them, the clock ticking with the turn.
+    void playingCreativeShowsItsElements()
+    {
+        using namespace tolmaren::creative::player::content::element::view;
+        VirtualClock clock(QDateTime(QDate(2024, 12, 20), QTime(8, 30, 15)));
+        queue = std::make_unique<LoaderManager>(false);
+        const QByteArray markup = QByteArray("<TextFlow color=\"#0000ff\" fontSize=\"32\"><p><span fontWeight=\"bold\">Rich</span> text</p></TextFlow>");
+        const QString root = QStringLiteral(R"({"objectType":"::CreativeRootPlayerVO","width":320,"height":240,
+            "backgroundFill":{"objectType":"SolidColor","color":16777215},"children":[
+            {"objectType":"::TextSimplePlayerVO","left":10,"top":10,"width":150,"height":40,"text":"Welcome",
+             "textFormat":{"fontSize":20,"textColor":16711680},"backgroundFill":{"objectType":"SolidColor","color":16777164}},
+            {"objectType":"::TextPlayerVO","left":10,"top":70,"width":200,"height":50,"textFormatSettings":"%1",
+             "backgroundFill":{"objectType":"SolidColor","color":13434879}},
+            {"objectType":"::ClockPlayerVO","left":180,"top":180,"width":130,"height":40,"text":"HH:mm:ss",
+             "textFormat":{"fontSize":18,"textColor":0},"backgroundFill":{"objectType":"SolidColor","color":14540253}}]})")
+                                 .arg(QString::fromLatin1(markup.toBase64()));
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(root.toUtf8())));
+        // The 320 x 240 layout doubled onto a 640 x 480 screen.
+        Fixture f(service.url(DOCUMENT), 5, nullptr, QSize(640, 480));
+        f.window.window()->setColor(Qt::black);
+        f.element->startPlay();
+        QVERIFY(f.waitFor("start"));
+
+        CreativeRootPlayer *rootView = f.element->rootPlayer();
+        auto *simple = dynamic_cast<TextSimplePlayer *>(rootView->getPlayerAt(0));
+        auto *rich = dynamic_cast<TextPlayer *>(rootView->getPlayerAt(1));
+        auto *clockView = dynamic_cast<ClockPlayer *>(rootView->getPlayerAt(2));
+        QVERIFY(simple && rich && clockView);
+        QCOMPARE(sceneRect(simple), QRect(20, 20, 300, 80));
+        QCOMPARE(sceneRect(rich), QRect(20, 140, 400, 100));
+        QCOMPARE(sceneRect(clockView), QRect(360, 360, 260, 80));
+
+        QImage grab = f.window.grab();
+        // Backgrounds at their places, the layout's white around them.
+        QVERIFY(f.window.pixelIs(22, 22, QColor(255, 255, 204)));
+        QVERIFY(f.window.pixelIs(22, 142, QColor(204, 255, 255)));
+        QVERIFY(f.window.pixelIs(362, 362, QColor(221, 221, 221)));
+        QVERIFY(f.window.pixelIs(600, 20, Qt::white));
+        // Each text's ink lies inside its own box.
+        QVERIFY(pixelsNear(grab, Qt::red, sceneRect(simple), true) > 20);
+        QCOMPARE(pixelsNear(grab, Qt::red, sceneRect(simple), false), 0);
+        QVERIFY(pixelsNear(grab, Qt::blue, sceneRect(rich), true) > 20);
+        QCOMPARE(pixelsNear(grab, Qt::blue, sceneRect(rich), false), 0);
+        const QRect clockBox = sceneRect(clockView);
+        QVERIFY(pixelsNear(grab, Qt::black, clockBox.adjusted(2, 2, -2, -2), true) > 20);
+
+        // The clock ticks while the turn lasts.
+        const QImage before = grab.copy(clockBox);
+        QCOMPARE(clockView->textDisplay()->property("text").toString(), QStringLiteral(" 08:30:15 "));
+        clock.advance(1000);
+        QCOMPARE(clockView->textDisplay()->property("text").toString(), QStringLiteral(" 08:30:16 "));
+        QVERIFY(f.window.grab().copy(clockBox) != before);
+        clock.advance(4000);
+        QCOMPARE(f.announced->seen, (QStringList{"start", "finish"}));
+        // Stopped with the turn (its tick at the very end came after the
+        // finish), it stands still.
+        QCOMPARE(clockView->textDisplay()->property("text").toString(), QStringLiteral(" 08:30:19 "));
+        clock.advance(3000);
+        QCOMPARE(clockView->textDisplay()->property("text").toString(), QStringLiteral(" 08:30:19 "));
     }
 
     void rootViewIsScaledIntoTheElement_data()

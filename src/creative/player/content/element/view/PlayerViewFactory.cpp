@@ -1,11 +1,17 @@
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 
+#include "creative/player/content/element/model/ClockPlayerVO.h"
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
 #include "creative/player/content/element/model/PhotoPlayerVO.h"
 #include "creative/player/content/element/model/SwfPlayerVO.h"
+#include "creative/player/content/element/model/TextPlayerVO.h"
+#include "creative/player/content/element/model/TextSimplePlayerVO.h"
+#include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
 #include "creative/player/content/element/view/PhotoPlayer.h"
 #include "creative/player/content/element/view/SwfPlayer.h"
+#include "creative/player/content/element/view/TextPlayer.h"
+#include "creative/player/content/element/view/TextSimplePlayer.h"
 #include "log/Logger.h"
 #include "platform/Platform.h"
 #include "utils/ObjectsUtil.h"
@@ -47,8 +53,11 @@ PlayerViewFactory::PlayerViewFactory()
 {
     // The views that exist; each issue that adds a view adds its row here.
     mapModel<model::CreativeRootPlayerVO, CreativeRootPlayer>();
+    mapModel<model::TextPlayerVO, TextPlayer>();
+    mapModel<model::TextSimplePlayerVO, TextSimplePlayer>();
     mapModel<model::PhotoPlayerVO, PhotoPlayer>();
     mapModel<model::SwfPlayerVO, SwfPlayer>();
+    mapModel<model::ClockPlayerVO, ClockPlayer>();
     referenceSerializationClasses();
 }
 

@@ -1,0 +1,79 @@
+#include "creative/player/content/element/view/TextPlayer.h"
+
+#include "creative/player/content/element/view/components/TextFlowImporter.h"
+#include "creative/player/content/element/view/components/TextStyles.h"
+#include "log/ILogger.h"
+
+#include <QQuickTextDocument>
+#include <QTextDocument>
+
+namespace tolmaren::creative::player::content::element::view {
+
+using components::TextFlowImporter;
+using components::TextStyles;
+
+namespace {
+const QString TEXT_DISPLAY = QStringLiteral("textDisplay");
+
+QTextDocument *documentOf(QQuickItem *display)
+{
+    auto *quickDocument = display->property("textDocument").value<QQuickTextDocument *>();
+    return quickDocument ? quickDocument->textDocument() : nullptr;
+}
+} // namespace
+
+TextPlayer::TextPlayer(QQuickItem *parent)
+    : base::CreativePlayer(parent)
+{
+    setSkinPath(QStringLiteral("creative/player/content/element/view/skin/TextPlayerSkin.qml"));
+    addSkinPart(TEXT_DISPLAY, true);
+}
+
+std::shared_ptr<model::TextPlayerVO> TextPlayer::textVO() const
+{
+    return std::dynamic_pointer_cast<model::TextPlayerVO>(modelElement());
+}
+
+QQuickItem *TextPlayer::textDisplay() const
+{
+    return partAs<QQuickItem>(TEXT_DISPLAY);
+}
+
+void TextPlayer::updateFromModel(const RecordPtr &previous)
+{
+    const std::shared_ptr<model::TextPlayerVO> record = textVO();
+    if (QQuickItem *display = textDisplay(); record && display) {
+        if (record->textFlowSettings && !record->textFlowSettings->isEmpty())
+            showMarkup(display, *record);
+        else
+            showPlainText(display, *record);
+    }
+    base::CreativePlayer::updateFromModel(previous);
+}
+
+void TextPlayer::showMarkup(QQuickItem *display, const model::TextPlayerVO &record)
+{
+    QTextDocument *document = documentOf(display);
+    if (document) {
+        // The display's own styles go back to the toolkit's defaults: the
+        // markup carries its styles.
+        TextStyles().applyTo(display);
+        const TextFlowImporter::Result result = TextFlowImporter::importToDocument(*record.textFlowSettings, *document);
+        if (result.imported) {
+            display->setProperty("verticalAlignment", int(result.verticalAlignment));
+            return;
+        }
+        log->warn(this, QStringLiteral("updateFromModel"),
+                  QStringLiteral("markup not imported, showing the plain text: ") + result.error);
+    } else {
+        log->warn(this, QStringLiteral("updateFromModel"), QStringLiteral("the text display holds no document, showing the plain text"));
+    }
+    showPlainText(display, record);
+}
+
+void TextPlayer::showPlainText(QQuickItem *display, const model::TextPlayerVO &record)
+{
+    TextStyles::fromFormat(record.textFormat).showPlainText(display, record.text.value_or(QString()));
+}
+
+} // namespace tolmaren::creative::player::content::element::view

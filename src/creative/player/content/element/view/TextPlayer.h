@@ -1,0 +1,28 @@
+#pragma once
+
+#include "creative/player/content/element/model/TextPlayerVO.h"
+#include "creative/player/content/element/view/base/CreativePlayer.h"
+
+namespace tolmaren::creative::player::content::element::view {
+
+// The view of a text record: its rich-text markup when it has any, else its
+// plain text in its text format. A markup that cannot be imported shows the
+// plain text instead. It has no media part: start and stop do nothing.
+class TextPlayer : public base::CreativePlayer
+{
+    Q_OBJECT
+public:
+    explicit TextPlayer(QQuickItem *parent = nullptr);
+
+    std::shared_ptr<model::TextPlayerVO> textVO() const;
+    // The skin's read-only rich-text display.
+    QQuickItem *textDisplay() const;
+
+    void updateFromModel(const RecordPtr &previous) override;
+
+private:
+    void showMarkup(QQuickItem *display, const model::TextPlayerVO &record);
+    void showPlainText(QQuickItem *display, const model::TextPlayerVO &record);
+};
+
+} // namespace tolmaren::creative::player::content::element::view
