@@ -1,6 +1,8 @@
 #include "player/components/ScreenPlayerPlaylist.h"
 
 #include "consts/CreativeConst.h"
+#include "creative/player/content/ContentPlayerElement.h"
+#include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "log/Logger.h"
 #include "manager/ServerManager.h"
 #include "platform/FadeEffect.h"
@@ -24,6 +26,7 @@ using utils::CreativeUtils;
 
 namespace {
 const QString CREATIVE_GET = QStringLiteral("/creative/get/");
+const QString CREATIVE_GET_CONTENT = QStringLiteral("/creative/getcontent/");
 } // namespace
 
 ScreenPlayerPlaylist::ScreenPlayerPlaylist(QQuickItem *parent)
@@ -120,10 +123,16 @@ void ScreenPlayerPlaylist::addPlaylistItem(const PlaylistItemVOPtr &item)
             unknown();
         return;
     }
-    // The video ("create CREATIVE_MOVIE  ") and content ("create
-    // CREATIVE_CONTENT  ") rows come here with their elements; until then
-    // their items are left out.
-    if (kind == QLatin1String(CreativeConst::CREATIVE_MOVIE) || kind == QLatin1String(CreativeConst::CREATIVE_CONTENT)) {
+    if (kind == QLatin1String(CreativeConst::CREATIVE_CONTENT)) {
+        if (const auto url = address(CREATIVE_GET_CONTENT))
+            createContentElement(item, *url);
+        else
+            unknown();
+        return;
+    }
+    // The video row ("create CREATIVE_MOVIE  ") comes here with its
+    // element; until then its items are left out.
+    if (kind == QLatin1String(CreativeConst::CREATIVE_MOVIE)) {
         log->error(this, op, QStringLiteral("no element for creative type  ") + kind + QStringLiteral(" key=") + key);
         return;
     }
@@ -149,6 +158,24 @@ Element *ScreenPlayerPlaylist::createMediaElement(const PlaylistItemVOPtr &item,
     m_playlist->append(Entry{element, item});
     emit playlistChanged();
     return element;
+}
+
+void ScreenPlayerPlaylist::createContentElement(const PlaylistItemVOPtr &item, const QString &address)
+{
+    // The element's views come from the one view factory.
+    creative::player::content::element::view::PlayerViewFactory::instance();
+    auto *element = new creative::player::content::ContentPlayerElement();
+    element->setParent(this);
+    element->setPlaylistItem(item);
+    element->setUrl(address);
+    connect(element, &MediaElement::finishDurationPlay, this, &ScreenPlayerPlaylist::onMediaFinishDurationPlay);
+    connect(element, &MediaElement::startDurationPlay, this, &ScreenPlayerPlaylist::onMediaStartDurationPlay);
+    element->setShowLoading(true);
+    element->setAddedEffect(m_showEffect.get());
+    element->setRemovedEffect(m_hideEffect.get());
+    log->info(this, QStringLiteral("addPlaylistItem"), QStringLiteral("create CREATIVE_CONTENT  ") + element->url());
+    m_playlist->append(Entry{element, item});
+    emit playlistChanged();
 }
 
 void ScreenPlayerPlaylist::clearPlaylist()

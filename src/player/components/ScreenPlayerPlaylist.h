@@ -90,6 +90,7 @@ private:
 
     template <class Element>
     Element *createMediaElement(const model::PlaylistItemVOPtr &item, const QString &address, const QString &createText);
+    void createContentElement(const model::PlaylistItemVOPtr &item, const QString &address);
     void onMediaFinishDurationPlay();
     void onMediaStartDurationPlay();
     void onEffectStart(platform::FadeEffect *effect);

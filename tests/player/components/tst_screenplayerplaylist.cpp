@@ -1,5 +1,7 @@
+#include "creative/player/content/ContentPlayerElement.h"
 #include "manager/LoaderManager.h"
 #include "manager/ServerManager.h"
+#include "platform/DownloadItem.h"
 #include "platform/FadeEffect.h"
 #include "player/components/ImageElement.h"
 #include "player/components/ScreenPlayerPlaylist.h"
@@ -77,7 +79,9 @@ private slots:
         QTest::newRow("unknown extension") << "5.webm" << "" << "unknown creative type   key=5.webm";
         QTest::newRow("no extension") << "nodot" << "" << "unknown creative type   key=nodot";
         QTest::newRow("no creative key") << "" << "" << "unknown creative type   key=";
-        QTest::newRow("content, not played yet") << "5.cnt" << "" << "no element for creative type  cnt key=5.cnt";
+        QTest::newRow("content") << "5.cnt" << SERVER + "/creative/getcontent/5.cnt"
+                                 << "[INFO ] [ScreenPlayerPlaylist#%1.addPlaylistItem] create CREATIVE_CONTENT  " + SERVER + "/creative/getcontent/5.cnt";
+        QTest::newRow("content key as one path segment") << "a/b.cnt" << SERVER + "/creative/getcontent/a%2Fb.cnt" << "create CREATIVE_CONTENT  ";
         QTest::newRow("video, not played yet") << "5.mp4" << "" << "no element for creative type  movie key=5.mp4";
         QTest::newRow("movie") << "5.swf" << SERVER + "/creative/get/5.swf" << "create CREATIVE_SWF  " + SERVER + "/creative/get/5.swf";
     }
@@ -103,10 +107,21 @@ private slots:
             QCOMPARE(p.playlistItemsOfElements()[1]->creativeKey, key);
         };
         if (!address.isEmpty()) {
-            if (key.endsWith(QStringLiteral(".swf")))
+            if (key.endsWith(QStringLiteral(".swf"))) {
                 checkElement(qobject_cast<SwfElement *>(elements[1]));
-            else
+            } else if (key.endsWith(QStringLiteral(".cnt"))) {
+                auto *content = qobject_cast<creative::player::content::ContentPlayerElement *>(elements[1]);
+                QVERIFY(content);
+                QCOMPARE(content->url(), address);
+                QCOMPARE(content->playlistItem()->creativeKey, key);
+                QVERIFY(content->showLoading());
+                // Its document waits for the first start.
+                QVERIFY(content->downloadItem() && !content->downloadItem()->loading());
+                QCOMPARE(content->addedEffect(), p.showEffect());
+                QCOMPARE(content->removedEffect(), p.hideEffect());
+            } else {
                 checkElement(qobject_cast<ImageElement *>(elements[1]));
+            }
         }
         QVERIFY2(capture.contains(logged.replace(QStringLiteral("%1"), QString::number(p.debugId))), qPrintable(capture.lines().join(u'\n')));
     }

@@ -11,7 +11,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlListReference>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +37,7 @@ QString errorMessage(std::exception_ptr error)
 } // namespace
 
 ContentPlayerElement::ContentPlayerElement(QQuickItem *parent)
-    : platform::SkinnableComponent(parent)
-    , debugId(int(QRandomGenerator::global()->bounded(100000)))
+    : tolmaren::player::components::MediaElement(parent)
     , log(log::Logger::getLogger(QStringLiteral("tolmaren::creative::player::content::ContentPlayerElement")))
     , m_durationTimer(MIN_DURATION_MS, 1)
 {
@@ -65,16 +63,6 @@ platform::DownloadQueue *ContentPlayerElement::loaderManager()
 CreativeRootPlayer *ContentPlayerElement::rootPlayer() const
 {
     return partAs<CreativeRootPlayer>(ROOT_PART);
-}
-
-void ContentPlayerElement::setWidth(double width)
-{
-    QQuickItem::setWidth(width);
-}
-
-void ContentPlayerElement::setHeight(double height)
-{
-    QQuickItem::setHeight(height);
 }
 
 // --- the document's download -------------------------------------------------
@@ -430,14 +418,14 @@ void ContentPlayerElement::updateLayout()
 
 void ContentPlayerElement::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    platform::SkinnableComponent::geometryChange(newGeometry, oldGeometry);
+    MediaElement::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         updateLayout();
 }
 
 void ContentPlayerElement::itemChange(ItemChange change, const ItemChangeData &data)
 {
-    platform::SkinnableComponent::itemChange(change, data);
+    MediaElement::itemChange(change, data);
     if (change == ItemParentHasChanged)
         followParentSize();
 }

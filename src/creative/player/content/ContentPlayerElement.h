@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/SkinnableComponent.h"
 #include "platform/Timeout.h"
 #include "platform/Timer.h"
-#include "player/components/IMediaElement.h"
+#include "player/components/MediaElement.h"
 #include "player/model/PlaylistItemVO.h"
 
 #include <QPointer>
@@ -41,10 +40,9 @@ class CreativeRootPlayer;
 // element announces the finish; the document is fetched again at the next
 // start. After a security error it is never fetched again: every later
 // start counts the duration over the empty layout, the error still shown.
-class ContentPlayerElement : public platform::SkinnableComponent, public tolmaren::player::components::IMediaElement
+class ContentPlayerElement : public tolmaren::player::components::MediaElement
 {
     Q_OBJECT
-    Q_PROPERTY(int debugId MEMBER debugId CONSTANT)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(bool showLoading READ showLoading WRITE setShowLoading)
 public:
@@ -66,8 +64,6 @@ public:
     static platform::DownloadQueue *loaderManager();
 
     // IMediaElement
-    void setWidth(double width) override;
-    void setHeight(double height) override;
     // Stores the address and registers its download, held until a start.
     void setUrl(const QString &url) override;
     QString url() const override { return m_url; }
@@ -76,7 +72,6 @@ public:
     // or not the element was counting.
     void stopPlay() override;
     bool canPlay() const override;
-    QQuickItem *getMediaElement() override { return this; }
     void setSelected(bool selected) override;
     bool selected() const override { return m_selected; }
     void finalize() override;
@@ -105,11 +100,7 @@ public:
     platform::DownloadItem *downloadItem() const { return m_downloadItem; }
     const platform::Timer &durationTimer() const { return m_durationTimer; }
 
-    int debugId;
-
 signals:
-    void startDurationPlay();
-    void finishDurationPlay();
     void errorTextChanged();
 
 protected:

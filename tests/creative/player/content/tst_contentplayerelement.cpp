@@ -11,6 +11,9 @@
 #include "manager/ServerManager.h"
 #include "platform/DownloadItem.h"
 #include "platform/SkinnableComponent.h"
+#include "player/PlayFixture.h"
+#include "player/components/ScreenPlayerPlaylist.h"
+#include "player/view/ScreenPlayer.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenWindow.h"
 #include "support/TempUserFolder.h"
@@ -20,6 +23,7 @@
 #include "utils/CacheUtil.h"
 
 #include <QQmlEngine>
+#include <QSignalSpy>
 
 #include <limits>
 
@@ -205,6 +209,58 @@ private slots:
         }
         QCOMPARE(service.requestCount(DOCUMENT), 1);
         QCOMPARE(service.requestCount(), 1);
+    }
+
+    // In the play loop, between two pictures: the document is fetched at the
+    // item's first turn only, and each turn lasts max(duration, 3 s).
+    void playsInTheLoopBetweenPictures()
+    {
+        using tolmaren::player::components::ScreenPlayerPlaylist;
+        VirtualClock clock;
+        queue = std::make_unique<LoaderManager>(false);
+        const QString picture1 = QStringLiteral("/PlayerBackend/creative/get/101.png");
+        const QString picture2 = QStringLiteral("/PlayerBackend/creative/get/102.png");
+        service.setAnswer(picture1, FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::red), "image/png"));
+        service.setAnswer(picture2, FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::blue), "image/png"));
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(R"({"objectType":"::CreativeRootPlayerVO",
+            "width":200,"height":100,"children":[{"objectType":"::TextSimplePlayerVO","width":200,"height":50,"text":"Hello"},
+            {"objectType":"::ClockPlayerVO","top":50,"width":200,"height":50}]})")));
+
+        OffscreenWindow window(200, 100);
+        tolmaren::player::view::ScreenPlayer player;
+        player.setSize(QSizeF(200, 100));
+        window.add(&player);
+        ScreenPlayerPlaylist *playlist = player.screenPlayerPlaylist();
+        QSignalSpy started(playlist, &ScreenPlayerPlaylist::startDurationPlay);
+        const auto selectedKey = [&] { return player.selectedItem() ? player.selectedItem()->creativeKey : QString(); };
+        const auto waitForStarts = [&](int n) { return QTest::qWaitFor([&] { return started.count() >= n; }, IO_WAIT); };
+        tolmaren::player::model::PlaylistItemList items;
+        for (const char *key : {"101.png", "5.cnt", "102.png"})
+            items << tolmaren::test::item(tolmaren::test::itemObject(QString::fromLatin1(key), 2));
+        player.setPlaylistItems(items);
+        player.startPlay();
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(waitForStarts(3 * round + 1));
+            QCOMPARE(selectedKey(), QStringLiteral("101.png"));
+            clock.advance(2000);
+            QCOMPARE(selectedKey(), KEY);
+            QVERIFY(waitForStarts(3 * round + 2));
+            auto *content = qobject_cast<ContentPlayerElement *>(playlist->selectedItem());
+            QVERIFY(content);
+            QCOMPARE(content->rootPlayer()->getPlayerAt(0)->size(), QSizeF(200, 50));
+            clock.advance(2999);
+            QCOMPARE(selectedKey(), KEY);
+            clock.advance(1);
+            QCOMPARE(selectedKey(), QStringLiteral("102.png"));
+            QVERIFY(waitForStarts(3 * round + 3));
+            clock.advance(2000);
+        }
+        QCOMPARE(service.requestCount(DOCUMENT), 1);
+        QCOMPARE(service.requestCount(picture1), 1);
+        QCOMPARE(service.requestCount(picture2), 1);
+        QCOMPARE(service.requestCount(), 3);
+        player.destroy();
     }
 
     void brokenDocumentShowsItsErrorThenFetchesAgain_data()
