@@ -1,13 +1,19 @@
+#include "creative/player/content/element/model/PhotoPlayerVO.h"
+#include "creative/player/content/model/ContentElementVO.h"
 #include "platform/HttpClient.h"
+#include "utils/ObjectsUtil.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpSocket>
 
 using namespace tolmaren::platform;
+using tolmaren::creative::player::content::element::model::PhotoPlayerVO;
+using tolmaren::creative::player::content::model::ContentElementVO;
 using tolmaren::test::FakeService;
 
 namespace {
@@ -73,6 +79,24 @@ private slots:
             QVERIFY(QJsonDocument::fromJson(r.body).isObject());
         else
             QVERIFY(r.body.startsWith("\x89PNG"));
+    }
+
+    // The sample screen's content creative decodes into the elements it
+    // shows, and its photo is there to be served.
+    void sampleContentCreativeBuilds()
+    {
+        QFile file(samples + QStringLiteral("/PlayerBackend/creative/getcontent/sample2.cnt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ContentElementVO document(QString::fromUtf8(file.readAll()));
+        QVERIFY(document.root);
+        QStringList kinds;
+        for (const auto &child : document.root->children)
+            kinds << tolmaren::utils::ObjectsUtil::getShortClassName(child->qualifiedClassName());
+        QCOMPARE(kinds, (QStringList{"TextSimplePlayerVO", "TextPlayerVO", "ClockPlayerVO", "ClockPlayerVO", "PhotoPlayerVO"}));
+        auto photo = std::dynamic_pointer_cast<PhotoPlayerVO>(document.root->children.last());
+        QFile picture(samples + QStringLiteral("/PlayerBackend/media/download/") + photo->mediaKey.value_or(QString()));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QVERIFY(picture.readAll().startsWith("\x89PNG"));
     }
 
     void answersSeveralRequestsOnOneConnection()

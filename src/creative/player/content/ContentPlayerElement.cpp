@@ -355,8 +355,10 @@ void ContentPlayerElement::partAdded(const QString &name, QObject *instance)
     if (!root)
         return;
     ensureRootScale(root);
-    connect(root, &QQuickItem::widthChanged, this, &ContentPlayerElement::updateLayout);
-    connect(root, &QQuickItem::heightChanged, this, &ContentPlayerElement::updateLayout);
+    // The element places the root view: the root record's own left and top
+    // give way to the offsets.
+    for (auto signal : {&QQuickItem::widthChanged, &QQuickItem::heightChanged, &QQuickItem::xChanged, &QQuickItem::yChanged})
+        connect(root, signal, this, &ContentPlayerElement::updateLayout);
     updateLayout();
 }
 

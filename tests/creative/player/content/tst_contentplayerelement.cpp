@@ -524,7 +524,7 @@ private slots:
         QCOMPARE(placed(root, f.element.get(), QPointF(0, 0)), QPointF(128, 0));
         QCOMPARE(placed(root, f.element.get(), QPointF(200, 200)), QPointF(1152, 1024));
 
-        const QByteArray record = QStringLiteral(R"({"objectType":"::CreativeRootPlayerVO","width":800,"height":600,"keepAspectRatio":%1})")
+        const QByteArray record = QStringLiteral(R"({"objectType":"::CreativeRootPlayerVO","left":7,"top":9,"width":800,"height":600,"keepAspectRatio":%1})")
                                       .arg(keep ? "true" : "false")
                                       .toUtf8();
         f.element->setContent(std::make_shared<ContentElementVO>(QString::fromUtf8(documentOf(record))));
