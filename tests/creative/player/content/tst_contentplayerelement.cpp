@@ -211,8 +211,9 @@ private slots:
         QCOMPARE(service.requestCount(), 1);
     }
 
-    // In the play loop, between two pictures: the document is fetched at the
-    // item's first turn only, and each turn lasts max(duration, 3 s).
+    // In the play loop, between two pictures: the document and its photo are
+    // fetched at the item's first turn only, and each turn lasts
+    // max(duration, 3 s).
     void playsInTheLoopBetweenPictures()
     {
         using tolmaren::player::components::ScreenPlayerPlaylist;
@@ -222,9 +223,12 @@ private slots:
         const QString picture2 = QStringLiteral("/PlayerBackend/creative/get/102.png");
         service.setAnswer(picture1, FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::red), "image/png"));
         service.setAnswer(picture2, FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::blue), "image/png"));
+        const QString photo = QStringLiteral("/PlayerBackend/media/download/photo-1");
+        service.setAnswer(photo, FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::green), "image/png"));
         service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(R"({"objectType":"::CreativeRootPlayerVO",
-            "width":200,"height":100,"children":[{"objectType":"::TextSimplePlayerVO","width":200,"height":50,"text":"Hello"},
-            {"objectType":"::ClockPlayerVO","top":50,"width":200,"height":50}]})")));
+            "width":200,"height":100,"children":[{"objectType":"::TextSimplePlayerVO","width":100,"height":50,"text":"Hello"},
+            {"objectType":"::ClockPlayerVO","top":50,"width":100,"height":50},
+            {"objectType":"::PhotoPlayerVO","left":100,"width":100,"height":100,"mediaKey":"photo-1","keepAspectRatio":false}]})")));
 
         OffscreenWindow window(200, 100);
         tolmaren::player::view::ScreenPlayer player;
@@ -248,8 +252,11 @@ private slots:
             QVERIFY(waitForStarts(3 * round + 2));
             auto *content = qobject_cast<ContentPlayerElement *>(playlist->selectedItem());
             QVERIFY(content);
-            QCOMPARE(content->rootPlayer()->getPlayerAt(0)->size(), QSizeF(200, 50));
-            clock.advance(2999);
+            QCOMPARE(content->rootPlayer()->getPlayerAt(0)->size(), QSizeF(100, 50));
+            // Faded in, with its photo.
+            clock.advance(1500);
+            QTRY_VERIFY_WITH_TIMEOUT(window.pixelIs(150, 50, Qt::green), IO_WAIT);
+            clock.advance(1499);
             QCOMPARE(selectedKey(), KEY);
             clock.advance(1);
             QCOMPARE(selectedKey(), QStringLiteral("102.png"));
@@ -257,9 +264,10 @@ private slots:
             clock.advance(2000);
         }
         QCOMPARE(service.requestCount(DOCUMENT), 1);
+        QCOMPARE(service.requestCount(photo), 1);
         QCOMPARE(service.requestCount(picture1), 1);
         QCOMPARE(service.requestCount(picture2), 1);
-        QCOMPARE(service.requestCount(), 3);
+        QCOMPARE(service.requestCount(), 4);
         player.destroy();
     }
 
