@@ -5,6 +5,7 @@
 #include "platform/Timeout.h"
 #include "platform/video/IStreamConnection.h"
 #include "platform/video/IVideoStream.h"
+#include "utils/DisplayUtil.h"
 
 #include <QRandomGenerator>
 #include <QVideoSink>
@@ -24,16 +25,6 @@ namespace {
 QString boolText(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QRectF fitToAspectRatio(double areaWidth, double areaHeight, double sourceWidth, double sourceHeight)
-{
-    if (!(sourceWidth > 0) || !(sourceHeight > 0))
-        return QRectF();
-    const double scale = qMin(areaWidth / sourceWidth, areaHeight / sourceHeight);
-    const double w = sourceWidth * scale;
-    const double h = sourceHeight * scale;
-    return QRectF((areaWidth - w) / 2, (areaHeight - h) / 2, w, h);
 }
 } // namespace
 
@@ -398,7 +389,7 @@ void VideoLoader::updateLayout()
         return;
     QRectF box(0, 0, width(), height());
     if (m_keepAspectRatio)
-        box = fitToAspectRatio(width(), height(), m_videoWidth, m_videoHeight);
+        box = utils::DisplayUtil::fitToAspectRatio(width(), height(), m_videoWidth, m_videoHeight);
     m_surface->setPosition(box.topLeft());
     m_surface->setSize(box.size());
 }

@@ -3,6 +3,7 @@
 #include "platform/SkinnableComponent.h"
 #include "platform/video/IStreamConnection.h"
 #include "platform/video/IVideoStream.h"
+#include "player/components/ISoundElement.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -27,7 +28,7 @@ namespace tolmaren::player::components {
 //
 // Setting a source sets up the connection at once: the ready state goes out
 // before the assignment returns.
-class VideoLoader : public platform::SkinnableComponent
+class VideoLoader : public platform::SkinnableComponent, public ISoundElement
 {
     Q_OBJECT
     QML_ELEMENT
@@ -75,8 +76,8 @@ public:
 
     // Written as a percentage; read as a fraction, not-a-number when none is
     // set. Not clamped: 150 reads back 1.5.
-    double soundVolume() const;
-    void setSoundVolume(double percent);
+    double soundVolume() const override;
+    void setSoundVolume(double percent) override;
 
     platform::video::IVideoStream *stream() const { return m_stream; }
     // The surface that shows the pictures (the skin's VideoOutput).
