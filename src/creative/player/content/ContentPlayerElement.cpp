@@ -274,8 +274,8 @@ void ContentPlayerElement::setContent(const std::shared_ptr<model::ContentElemen
     if (!root)
         return;
     root->setModelElement(m_content ? m_content->root : nullptr);
-    if (!m_selected)
-        root->setSelected(false);
+    // The new views follow the element's selection too.
+    root->setSelected(m_selected);
 }
 
 // --- states --------------------------------------------------------------------

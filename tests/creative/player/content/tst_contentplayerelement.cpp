@@ -558,14 +558,19 @@ private slots:
         QVERIFY(f.waitFor("start"));
         clock.advance(3000);
         f.announced->seen.clear();
-        f.element->setSelected(false);
 
+        // The tree built from a document follows the element's selection.
         auto document = std::make_shared<ContentElementVO>(QString(), false);
         document->root = std::make_shared<CreativeRootPlayerVO>(tolmaren::test::json(R"({"width":100,"height":100})"));
         document->root->children = {std::make_shared<ProbeVO>("A"), std::make_shared<ProbeVO>("B")};
         f.element->setContent(document);
-        // A document that arrives while unselected leaves the tree unselected.
+        QCOMPARE(journal(), (QStringList{"select A", "select B"}));
+        journal().clear();
+        f.element->setSelected(false);
         QCOMPARE(journal(), (QStringList{"deselect A", "deselect B"}));
+        journal().clear();
+        f.element->setContent(document);
+        QCOMPARE(journal(), (QStringList{"destroy A", "destroy B", "deselect A", "deselect B"}));
         QPointer<CreativeRootPlayer> root = f.element->rootPlayer();
         QPointer<QObject> first = root->getPlayerAt(0);
         QVERIFY(first);
