@@ -4,6 +4,7 @@
 #include "mobile/player/ICSHandler.h"
 #include "mobile/player/MobileClipboard.h"
 #include "platform/HttpCall.h"
+#include "platform/LocalStore.h"
 #include "platform/Platform.h"
 #include "player/PlayFixture.h"
 #include "player/components/ScreenPlayerPlaylist.h"
@@ -49,6 +50,9 @@ public:
         platform::Platform::settings().setValue(QStringLiteral("server/pageUrl"), serviceUrl);
         app = std::make_unique<MobilePlayer>();
         app->start(false);
+        // Run automatically has opened the slide-show view by now.
+        if (slideShow())
+            countStarts();
         app->window()->resize(400, 300);
         if (!QTest::qWaitForWindowExposed(app->window()))
             qWarning("window not exposed");
@@ -60,11 +64,15 @@ public:
     }
     SlideShowView *play(const QString &key = TYPED)
     {
-        startCount = 0;
         app->navigator()->pushView<SlideShowView>(QVariantMap{{QStringLiteral("screenId"), key}});
+        countStarts();
+        return slideShow();
+    }
+    void countStarts()
+    {
+        startCount = 0;
         QObject::connect(player()->screenPlayerPlaylist(), &player::components::ScreenPlayerPlaylist::startDurationPlay,
                          player(), [this] { ++startCount; });
-        return slideShow();
     }
     // Waits until the loader has the answers of all its requests.
     bool waitForAnswers() const
@@ -277,6 +285,33 @@ private slots:
         // No change checks, and no request at all for an empty key.
         QCOMPARE(service.requestCount(PLAYLIST), key.isEmpty() ? 0 : 1);
         QCOMPARE(service.requestCount(), key.isEmpty() ? 0 : 2);
+    }
+
+    // The run command's set-up: the sample folder served, the sample key
+    // stored with run-automatically on.
+    void sampleScreenPlaysWithoutAClick()
+    {
+        FakeService samples;
+        samples.setFolder(QFINDTESTDATA("../../tools/fakeservice/samples"));
+        QVERIFY(samples.listen());
+        auto store = platform::LocalStore::getLocal(QStringLiteral("runAutomatically"));
+        store->setValue(QStringLiteral("runAutomatically"), true);
+        store->setValue(QStringLiteral("screenKey"), QStringLiteral("5a1d3c0e-7b2f-4e8a-9c61-0d4f2b8e7a10"));
+        store.reset();
+
+        Launch launch(samples.url());
+        QVERIFY(launch.slideShow());
+        QTRY_COMPARE_WITH_TIMEOUT(launch.starts(), 1, IO_WAIT);
+        QStringList played{launch.playingKey()};
+        for (const int seconds : {10, 5, 15, 5}) {
+            clock.advance(seconds * 1000);
+            // The night picture is skipped at noon.
+            clock.advance(10);
+            QTRY_COMPARE_WITH_TIMEOUT(launch.starts(), int(played.size()) + 1, IO_WAIT);
+            played << launch.playingKey();
+        }
+        QCOMPARE(played, QStringList({"sample1.png", "sample-brand.png", "sample2.cnt", "sample-welcome.png", "sample1.png"}));
+        QCOMPARE(samples.requestCount(picture(QStringLiteral("sample-night.png"))), 0);
     }
 
     void gesturesAndTheBackKey()
