@@ -92,20 +92,27 @@ void SwfDisplay::setSource(const QVariant &value)
         clear();
         return;
     }
-    if (isAddress(value)) {
-        dropDownload();
-        manager::LoaderManager *queue = manager::LoaderManager::instance();
-        if (queue) {
-            m_download = queue->add(value.toString());
-            m_download->stop();
-            connect(m_download, &DownloadItem::complete, this, &SwfDisplay::onDownloadComplete);
-            connect(m_download, &DownloadItem::error, this, &SwfDisplay::onDownloadError);
-        } else {
-            log->error(this, QStringLiteral("source"), QStringLiteral("no download queue"));
-        }
-    }
+    if (isAddress(value))
+        registerDownload(value.toString(), false);
     m_source = value;
     reload();
+}
+
+void SwfDisplay::registerDownload(const QString &address, bool fromNetwork)
+{
+    dropDownload();
+    manager::LoaderManager *queue = manager::LoaderManager::instance();
+    if (!queue) {
+        log->error(this, QStringLiteral("source"), QStringLiteral("no download queue"));
+        return;
+    }
+    platform::DownloadOptions options;
+    options.type = platform::DownloadOptions::Type::Binary;
+    options.updateContent = fromNetwork;
+    m_download = queue->add(address, options);
+    m_download->stop();
+    connect(m_download, &DownloadItem::complete, this, &SwfDisplay::onDownloadComplete);
+    connect(m_download, &DownloadItem::error, this, &SwfDisplay::onDownloadError);
 }
 
 void SwfDisplay::reload()
@@ -269,9 +276,20 @@ void SwfDisplay::onDownloadComplete()
         if (m_stage)
             m_stage->loader()->loadBytes(bytes);
     } catch (const std::exception &e) {
-        // Stays empty and marked loading: a broken file is not fetched again.
-        log->error(this, QStringLiteral("onComplete"),
-                   QStringLiteral("movie can not be prepared: ") + QString::fromUtf8(e.what()) + QLatin1Char(' ') + url());
+        movieRefused(QStringLiteral("movie can not be prepared: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void SwfDisplay::movieRefused(const QString &text)
+{
+    log->error(this, QStringLiteral("onComplete"), text + QLatin1Char(' ') + url());
+    // A bad copy in the file cache is fetched once more from the network.
+    // Otherwise the display stays empty and marked loading: a broken file
+    // is not fetched again.
+    if (m_download && m_download->loadedUrl().isLocalFile()) {
+        registerDownload(url(), true);
+        if (m_download)
+            m_download->load();
     }
 }
 
@@ -309,8 +327,7 @@ void SwfDisplay::onMovieLoaded()
 
 void SwfDisplay::onMovieFailed(const QString &text)
 {
-    // Stays empty and marked loading, like bytes that cannot be prepared.
-    log->error(this, QStringLiteral("onComplete"), QStringLiteral("movie can not be run: ") + text + QLatin1Char(' ') + url());
+    movieRefused(QStringLiteral("movie can not be run: ") + text);
 }
 
 void SwfDisplay::onFrame()

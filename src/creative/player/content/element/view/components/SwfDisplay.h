@@ -116,7 +116,9 @@ protected:
 private:
     void clear();
     void replaceStage();
+    void registerDownload(const QString &address, bool fromNetwork);
     void dropDownload();
+    void movieRefused(const QString &text);
     void onDownloadComplete();
     void onDownloadError();
     void onMovieLoaded();

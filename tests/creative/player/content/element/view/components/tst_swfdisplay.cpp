@@ -3,8 +3,12 @@
 #include "platform/movie/IMovieClip.h"
 #include "support/LogCapture.h"
 #include "support/MovieBuilder.h"
+#include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
+#include "utils/CacheUtil.h"
+
+#include <QFile>
 
 #include <QSignalSpy>
 
@@ -295,6 +299,28 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(service.requestCount(MOVIE), 1);
         QVERIFY(!display.isLoaded());
+    }
+
+    // A bad copy in the file cache is fetched once more from the network;
+    // the good copy then replaces it.
+    void aBrokenCachedCopyFallsBackToTheNetwork()
+    {
+        LogCapture log;
+        VirtualClock clock;
+        tolmaren::test::TempUserFolder folder;
+        queue.reset();
+        queue = std::make_unique<LoaderManager>(true);
+        const QString url = service.url(MOVIE);
+        QVERIFY(tolmaren::utils::CacheUtil::cacheBytesToFile("FWS\x08 broken", url));
+        SwfDisplay display;
+        display.setUrl(url);
+        QVERIFY(waitFor(clock, [&] { return display.isLoaded(); }));
+        QCOMPARE(log.count(QStringLiteral("[ERROR] [SwfDisplay#")), 1);
+        QCOMPARE(service.requestCount(MOVIE), 1);
+        QFile cached(tolmaren::utils::CacheUtil::filePathForKey(url));
+        QVERIFY(cached.open(QIODevice::ReadOnly));
+        QCOMPARE(cached.readAll(), movieOf(600));
+        queue.reset();
     }
 
     void onlyAddressesAreShown()
