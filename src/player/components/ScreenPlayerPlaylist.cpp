@@ -8,6 +8,7 @@
 #include "platform/FadeEffect.h"
 #include "player/components/ImageElement.h"
 #include "player/components/SwfElement.h"
+#include "player/components/VideoElement.h"
 #include "utils/CreativeUtils.h"
 #include "utils/EffectType.h"
 #include "utils/EffectUtil.h"
@@ -130,10 +131,11 @@ void ScreenPlayerPlaylist::addPlaylistItem(const PlaylistItemVOPtr &item)
             unknown();
         return;
     }
-    // The video row ("create CREATIVE_MOVIE  ") comes here with its
-    // element; until then its items are left out.
     if (kind == QLatin1String(CreativeConst::CREATIVE_MOVIE)) {
-        log->error(this, op, QStringLiteral("no element for creative type  ") + kind + QStringLiteral(" key=") + key);
+        if (const auto url = address(CREATIVE_GET))
+            createMediaElement<VideoElement>(item, *url, QStringLiteral("create CREATIVE_MOVIE  "));
+        else
+            unknown();
         return;
     }
     unknown();

@@ -3,20 +3,18 @@
 // the second, with a tone (H.264/AAC in MP4, VP8/Vorbis in WebM).
 #include "platform/video/IStreamConnection.h"
 #include "platform/video/MediaPlayerStream.h"
+#include "support/EventLoopWait.h"
+#include "support/FrameColour.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
 
 #include <QAudioOutput>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QVideoFrame>
-#include <QTimer>
 #include <QVideoSink>
 
-#include <functional>
 #include <memory>
 
 using tolmaren::platform::Scheduler;
@@ -26,6 +24,10 @@ using tolmaren::platform::video::MediaPlayerStream;
 using tolmaren::platform::video::StreamMetadata;
 using tolmaren::platform::video::StreamStatus;
 using tolmaren::test::FakeService;
+using tolmaren::test::frameColour;
+using Colour = tolmaren::test::FrameColour;
+using tolmaren::test::runFor;
+using tolmaren::test::waitUntil;
 using Code = StreamStatus::Code;
 
 namespace {
@@ -39,48 +41,6 @@ QString fixturePath(const QString &name)
 QString fixtureUrl(const QString &name)
 {
     return QUrl::fromLocalFile(fixturePath(name)).toString();
-}
-
-// Runs the event loop until done() or the time is up. Qt's GStreamer backend
-// hears its pipeline late when the loop is only polled (as QTest::qWaitFor
-// does), so this runs it for real.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = WAIT)
-{
-    if (done())
-        return true;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || elapsed.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-    return done();
-}
-
-void runFor(int ms)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    waitUntil([&] { return elapsed.elapsed() >= ms; }, ms + 1000);
-}
-
-enum class Colour { None, Red, Blue, Other };
-
-Colour colourOf(const QVideoFrame &frame)
-{
-    const QImage image = QVideoFrame(frame).toImage();
-    if (image.isNull())
-        return Colour::None;
-    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
-    if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
-        return Colour::Red;
-    if (c.blue() > 180 && c.red() < 80 && c.green() < 80)
-        return Colour::Blue;
-    return Colour::Other;
 }
 
 // A stream of the platform's connection, its sink and what it reported.
@@ -105,7 +65,7 @@ struct Playback {
         QObject::connect(stream, &IVideoStream::asyncError, stream, [this](const QString &t) { errors << "async " + t; });
         QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [this](const QVideoFrame &f) {
             ++frames;
-            lastColour = colourOf(f);
+            lastColour = frameColour(f);
             seen.insert(lastColour);
         });
         stream->attachSurface(&sink);

@@ -6,6 +6,7 @@
 #include "player/components/ImageElement.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/components/SwfElement.h"
+#include "player/components/VideoElement.h"
 #include "player/events/MediaElementEvent.h"
 #include "player/events/ScreenPlayerPlaylistEvent.h"
 #include "player/PlayFixture.h"
@@ -19,6 +20,7 @@ using player::components::ImageElement;
 using player::components::MediaElement;
 using player::components::ScreenPlayerPlaylist;
 using player::components::SwfElement;
+using player::components::VideoElement;
 
 namespace {
 const QString SERVER = QStringLiteral("http://127.0.0.1:9/PlayerBackend");
@@ -82,7 +84,8 @@ private slots:
         QTest::newRow("content") << "5.cnt" << SERVER + "/creative/getcontent/5.cnt"
                                  << "[INFO ] [ScreenPlayerPlaylist#%1.addPlaylistItem] create CREATIVE_CONTENT  " + SERVER + "/creative/getcontent/5.cnt";
         QTest::newRow("content key as one path segment") << "a/b.cnt" << SERVER + "/creative/getcontent/a%2Fb.cnt" << "create CREATIVE_CONTENT  ";
-        QTest::newRow("video, not played yet") << "5.mp4" << "" << "no element for creative type  movie key=5.mp4";
+        QTest::newRow("video") << "5.mp4" << SERVER + "/creative/get/5.mp4" << "create CREATIVE_MOVIE  " + SERVER + "/creative/get/5.mp4";
+        QTest::newRow("video in capitals") << "6.FLV" << SERVER + "/creative/get/6.FLV" << "create CREATIVE_MOVIE  ";
         QTest::newRow("movie") << "5.swf" << SERVER + "/creative/get/5.swf" << "create CREATIVE_SWF  " + SERVER + "/creative/get/5.swf";
     }
     void elementsByKind()
@@ -109,6 +112,8 @@ private slots:
         if (!address.isEmpty()) {
             if (key.endsWith(QStringLiteral(".swf"))) {
                 checkElement(qobject_cast<SwfElement *>(elements[1]));
+            } else if (key.endsWith(QStringLiteral(".mp4")) || key.endsWith(QStringLiteral(".FLV"))) {
+                checkElement(qobject_cast<VideoElement *>(elements[1]));
             } else if (key.endsWith(QStringLiteral(".cnt"))) {
                 auto *content = qobject_cast<creative::player::content::ContentPlayerElement *>(elements[1]);
                 QVERIFY(content);
