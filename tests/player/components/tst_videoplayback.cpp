@@ -138,9 +138,10 @@ private slots:
             e.startPlay();
             QCOMPARE(started.count(), turn);
             if (turn == 1) {
-                // The picture shows, fitted in the clip's proportions: 320 x 213.
-                QVERIFY(waitUntil([&] { return window.pixelIs(160, 120, Qt::red, 40) || window.pixelIs(160, 120, Qt::blue, 40); }));
+                // The pictures show, fitted in the clip's proportions: 320 x 213.
+                QVERIFY(waitUntil([&] { return window.pixelIs(160, 120, Qt::red, 40); }));
                 QVERIFY(window.pixelIs(160, 10, Qt::black, 40));
+                QVERIFY(waitUntil([&] { return window.pixelIs(160, 120, Qt::blue, 40); }));
             }
             QVERIFY(waitUntil([&] { return finished.count() == turn; }, 15000));
             QVERIFY2(elapsed.elapsed() >= 3000, qPrintable(QString::number(elapsed.elapsed())));
