@@ -6,12 +6,14 @@
 #include "creative/player/content/element/model/SwfPlayerVO.h"
 #include "creative/player/content/element/model/TextPlayerVO.h"
 #include "creative/player/content/element/model/TextSimplePlayerVO.h"
+#include "creative/player/content/element/model/VideoPlayerVO.h"
 #include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
 #include "creative/player/content/element/view/PhotoPlayer.h"
 #include "creative/player/content/element/view/SwfPlayer.h"
 #include "creative/player/content/element/view/TextPlayer.h"
 #include "creative/player/content/element/view/TextSimplePlayer.h"
+#include "creative/player/content/element/view/VideoPlayer.h"
 #include "log/Logger.h"
 #include "platform/Platform.h"
 #include "utils/ObjectsUtil.h"
@@ -57,6 +59,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::TextSimplePlayerVO, TextSimplePlayer>();
     mapModel<model::PhotoPlayerVO, PhotoPlayer>();
     mapModel<model::SwfPlayerVO, SwfPlayer>();
+    mapModel<model::VideoPlayerVO, VideoPlayer>();
     mapModel<model::ClockPlayerVO, ClockPlayer>();
     referenceSerializationClasses();
 }

@@ -6,6 +6,7 @@
 #include "creative/player/content/element/view/PhotoPlayer.h"
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/SwfPlayer.h"
+#include "creative/player/content/element/view/VideoPlayer.h"
 #include "creative/player/content/element/view/components/SwfDisplay.h"
 #include "manager/LoaderManager.h"
 #include "manager/ServerManager.h"
@@ -13,9 +14,13 @@
 #include "platform/movie/IMovieClip.h"
 #include "player/PlayFixture.h"
 #include "player/components/ImageElement.h"
+#include "player/components/VideoElement.h"
+#include "player/components/VideoLoader.h"
 #include "support/LogCapture.h"
 #include "support/MovieBuilder.h"
 #include "support/OffscreenWindow.h"
+#include "support/ScriptedVideo.h"
+#include "support/ScriptedVideoStream.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
 
@@ -42,6 +47,11 @@ using view::MediaPlayer;
 using view::PhotoPlayer;
 using view::PlayerViewFactory;
 using view::SwfPlayer;
+using view::VideoPlayer;
+using tolmaren::player::components::VideoElement;
+using tolmaren::test::ScriptedVideo;
+using tolmaren::test::ScriptedVideoStream;
+using Code = tolmaren::platform::video::StreamStatus::Code;
 using view::base::CreativePlayer;
 using view::components::SwfDisplay;
 
@@ -353,6 +363,88 @@ private slots:
         view->start();
         QVERIFY(waitFor(clock, [&] { return image->isLoaded(); }));
         QCOMPARE(service.requestCount(MEDIA + QStringLiteral("p3")), 2);
+    }
+
+    void theFactoryBuildsTheVideoView()
+    {
+        const CreativePlayerVOPtr video = record(QStringLiteral(R"({"objectType":"::VideoPlayerVO","mediaKey":"v"})"));
+        std::unique_ptr<CreativePlayer> view(PlayerViewFactory::instance().createPlayer(video));
+        QVERIFY(dynamic_cast<VideoPlayer *>(view.get()));
+        QVERIFY(!view->skin());
+        QCOMPARE(queue->items().size(), 0);
+    }
+
+    void theVideoViewTakesItsRecord_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<bool>("keepAspectRatio");
+        QTest::newRow("range, volume, stretched") << QStringLiteral(R"(,"start":5,"end":12,"soundVolume":50,"keepAspectRatio":false)")
+                                                  << 5.0 << 12.0 << 0.5 << false;
+        QTest::newRow("defaults") << QString() << 0.0 << qQNaN() << qQNaN() << true;
+    }
+    void theVideoViewTakesItsRecord()
+    {
+        QFETCH(QString, keys);
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(double, volume);
+        QFETCH(bool, keepAspectRatio);
+        const QString path = MEDIA + QStringLiteral("v1");
+        service.setAnswer(path, FakeService::Answer::ok(QByteArray(4096, 'v'), "video/mp4"));
+        VirtualClock clock;
+        ScriptedVideo scripted;
+        OffscreenWindow window;
+        auto view = show(window, QStringLiteral(R"({"objectType":"::VideoPlayerVO","mediaKey":"v1","width":160,"height":120%1})").arg(keys));
+        VideoElement *video = static_cast<VideoPlayer *>(view.get())->videoElement();
+        QVERIFY(video);
+        QVERIFY(video->disableDuration());
+        QCOMPARE(video->videoContainer()->keepAspectRatio(), keepAspectRatio);
+        QCOMPARE(video->start(), start);
+        QCOMPARE(std::isnan(video->end()), std::isnan(end));
+        if (!std::isnan(end))
+            QCOMPARE(video->end(), end);
+        QCOMPARE(std::isnan(video->soundVolume()), std::isnan(volume));
+        if (!std::isnan(volume))
+            QCOMPARE(video->soundVolume(), volume);
+        QCOMPARE(video->url(), service.url(path));
+        // Held until the element's first start.
+        QTest::qWait(20);
+        QCOMPARE(service.requestCount(path), 0);
+        QCOMPARE(scripted.connectionCount(), 0);
+
+        QSignalSpy started(video, &VideoElement::startDurationPlay);
+        QSignalSpy finished(video, &VideoElement::finishDurationPlay);
+        view->setSelected(true);
+        view->start();
+        ScriptedVideoStream *stream = scripted.stream();
+        QVERIFY(stream);
+        QCOMPARE(stream->count(QStringLiteral("play ") + service.url(path)), 1);
+        if (!std::isnan(volume))
+            QVERIFY(stream->calls.contains(QStringLiteral("volume 0.5")));
+        QVERIFY(waitFor(clock, [&] { return service.requestCount(path) == 1; }));
+        stream->notify(Code::PlayStart);
+        stream->sendMetadata(20, 320, 240);
+        clock.runDue();
+        QVERIFY(video->isLoaded());
+
+        // Later turns pause and resume the same stream; the file is fetched once.
+        for (int turn = 0; turn < 3; ++turn) {
+            clock.advance(4000);
+            stream->clearCalls();
+            view->stop();
+            QVERIFY(stream->calls.contains(QStringLiteral("pause")));
+            view->start();
+            QVERIFY(stream->calls.contains(QStringLiteral("resume")));
+        }
+        QTest::qWait(20);
+        QCOMPARE(scripted.connectionCount(), 1);
+        QCOMPARE(service.requestCount(path), 1);
+        QCOMPARE(started.count() + finished.count(), 0);
+        view->destroyPlayer();
+        QCOMPARE(queue->items().size(), 0);
     }
 
     // The content element replays the same views at every turn: each media
