@@ -383,16 +383,16 @@ void FakeService::respond(Connection &c, const Request &request, const Answer &a
     Headers headers = answer.headers;
     const QByteArray range = request.header("Range").trimmed();
     if (status == 200 && answer.ranges && range.startsWith("bytes=") && !range.contains(',')) {
-        const QByteArray spec = range.mid(6);
-        const qsizetype dash = spec.indexOf('-');
+        const QByteArray byteRange = range.mid(6);
+        const qsizetype dash = byteRange.indexOf('-');
         const qint64 total = body.size();
         qint64 from = -1;
         qint64 to = -1;
         bool ok1 = true;
         bool ok2 = true;
         if (dash >= 0) {
-            const QByteArray a = spec.left(dash).trimmed();
-            const QByteArray b = spec.mid(dash + 1).trimmed();
+            const QByteArray a = byteRange.left(dash).trimmed();
+            const QByteArray b = byteRange.mid(dash + 1).trimmed();
             if (a.isEmpty()) {
                 const qint64 n = b.toLongLong(&ok2);
                 from = std::max<qint64>(0, total - n);
