@@ -15,11 +15,10 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 
-Q_IMPORT_QML_PLUGIN(TolmarenPlugin)
+#include "app/ImportQmlModule.h"
 
 using namespace tolmaren;
 

@@ -10,11 +10,10 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 
-Q_IMPORT_QML_PLUGIN(TolmarenPlugin)
+#include "app/ImportQmlModule.h"
 
 using namespace tolmaren;
 

@@ -3,12 +3,11 @@
 #include "platform/Platform.h"
 
 #include <QGuiApplication>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 #include <exception>
 
-Q_IMPORT_QML_PLUGIN(TolmarenPlugin)
+#include "app/ImportQmlModule.h"
 
 // One source for both executables; the brandless one is built with
 // TOLMAREN_BRANDLESS.

@@ -9,9 +9,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(TolmarenPlugin)
+#include "app/ImportQmlModule.h"
 
 namespace tolmaren::test {
 void prepareEnvironment(QTemporaryDir &runtimeDir);
