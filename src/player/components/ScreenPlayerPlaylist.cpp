@@ -147,10 +147,12 @@ Element *ScreenPlayerPlaylist::createMediaElement(const PlaylistItemVOPtr &item,
     auto *element = new Element();
     element->setParent(this);
     connect(element, &MediaElement::finishDurationPlay, this, &ScreenPlayerPlaylist::onMediaFinishDurationPlay);
-    connect(element, &MediaElement::startDurationPlay, this, &ScreenPlayerPlaylist::onMediaStartDurationPlay);
     // A duration that is missing, not a number or negative keeps the element's default.
     if (std::isfinite(item->duration) && item->duration >= 0)
         element->setMediaDuration(item->duration * 1000);
+    // An item of 0 s counts nothing: a round of such items must not spin.
+    const bool countsTime = element->mediaDuration() >= 1;
+    connect(element, &MediaElement::startDurationPlay, this, [this, countsTime] { onMediaStartDurationPlay(countsTime); });
     element->setUrl(address);
     log->info(this, QStringLiteral("addPlaylistItem"), createText + element->url());
     element->setData(item);
@@ -171,7 +173,8 @@ void ScreenPlayerPlaylist::createContentElement(const PlaylistItemVOPtr &item, c
     element->setPlaylistItem(item);
     element->setUrl(address);
     connect(element, &MediaElement::finishDurationPlay, this, &ScreenPlayerPlaylist::onMediaFinishDurationPlay);
-    connect(element, &MediaElement::startDurationPlay, this, &ScreenPlayerPlaylist::onMediaStartDurationPlay);
+    // It counts at least its minimum duration.
+    connect(element, &MediaElement::startDurationPlay, this, [this] { onMediaStartDurationPlay(true); });
     element->setShowLoading(true);
     element->setAddedEffect(m_showEffect.get());
     element->setRemovedEffect(m_hideEffect.get());
@@ -276,12 +279,12 @@ void ScreenPlayerPlaylist::onMediaFinishDurationPlay()
     goToNextItem();
 }
 
-void ScreenPlayerPlaylist::onMediaStartDurationPlay()
+void ScreenPlayerPlaylist::onMediaStartDurationPlay(bool countsTime)
 {
     if (log->isTrace())
         log->tracemsg(this, QStringLiteral("onMediaStartDurationPlay"),
                       QStringLiteral("dispatching START_DURATION_PLAY curr index=") + QString::number(m_selectedIndex));
-    if (m_playing) {
+    if (m_playing && countsTime) {
         m_roundCounted = true;
         if (m_idleLogged) {
             m_idleLogged = false;

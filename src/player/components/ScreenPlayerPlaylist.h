@@ -26,9 +26,9 @@ class MediaElement;
 // It owns its elements and the show and hide fades they all share. It is
 // never shown itself.
 //
-// A round in which no element counted its duration (every item outside its
-// schedule, or every element failing) is followed by a pause before the
-// next round, so that such a list does not spin.
+// A round in which no element counted a duration (every item outside its
+// schedule, every element failing, or every item lasting 0 ms) is followed
+// by a pause before the next round, so that such a list does not spin.
 class ScreenPlayerPlaylist : public platform::SkinnableComponent
 {
     Q_OBJECT
@@ -92,7 +92,8 @@ private:
     Element *createMediaElement(const model::PlaylistItemVOPtr &item, const QString &address, const QString &createText);
     void createContentElement(const model::PlaylistItemVOPtr &item, const QString &address);
     void onMediaFinishDurationPlay();
-    void onMediaStartDurationPlay();
+    // countsTime: the element's duration lasts at least a millisecond.
+    void onMediaStartDurationPlay(bool countsTime);
     void onEffectStart(platform::FadeEffect *effect);
     // Steps to the next element, pausing first at the end of an idle round.
     void goToNextItem();
@@ -107,7 +108,7 @@ private:
     std::unique_ptr<platform::FadeEffect> m_hideEffect;
     platform::Timeout m_nextItem;
     platform::Timeout m_nextRound;
-    // Some element counted its duration since index 0 was last selected.
+    // Some element counted a duration since index 0 was last selected.
     bool m_roundCounted = false;
     bool m_idleLogged = false;
 };

@@ -296,6 +296,26 @@ private slots:
         QCOMPARE(p.selectedIndex(), -1);
     }
 
+    void zeroSecondRoundPauses()
+    {
+        // Items of 0 s (a null duration) start and finish at once, round
+        // after round: such a round counts nothing either.
+        ScreenPlayerPlaylist p;
+        p.clearPlaylist();
+        for (const QString &key : {QStringLiteral("1.png"), QStringLiteral("2.jpg")})
+            p.addPlaylistItem(test::item(test::itemObject(key, 0)));
+        p.startPlay();
+        for (MediaElement *e : p.playlist()) {
+            emit e->startDurationPlay();
+            emit e->finishDurationPlay();
+        }
+        QCOMPARE(p.selectedIndex(), 1);
+        clock.advance(999);
+        QCOMPARE(p.selectedIndex(), 1);
+        clock.advance(1);
+        QCOMPARE(p.selectedIndex(), 0);
+    }
+
     void listWithoutElements()
     {
         test::LogCapture capture(log::LogLevel::TRACE);
