@@ -295,8 +295,10 @@ void PlayerLoader::onCheckPlaylistResult(const QJsonValue &answer)
         markContentChanges(list, m_playlistItems.value_or(PlaylistItemList()));
         holdList(std::move(list));
         announce(&PlayerLoader::playlistItemsChanged);
-    } else if (m_log->isTrace()) {
-        m_log->tracemsg(this, operation, QStringLiteral("Playlist is up to date"));
+    } else {
+        if (m_log->isTrace())
+            m_log->tracemsg(this, operation, QStringLiteral("Playlist is up to date"));
+        restoreStoredList();
     }
     startPlaylistRefresh(false);
 }
@@ -403,6 +405,19 @@ void PlayerLoader::storeList(const PlaylistItemList &list) const
     // The offline fallback looks the list up under the typed key.
     if (!m_typedKey.isEmpty() && m_typedKey != m_loadedKey)
         CacheUtil::cacheObjectToFile(stored, m_typedKey);
+}
+
+void PlayerLoader::restoreStoredList() const
+{
+    using ::tolmaren::utils::CacheUtil;
+    // Downloads written after the list may have evicted it from a full
+    // cache; the offline fallback needs it back.
+    if (!m_playlistItems || !CacheUtil::canCacheToFile())
+        return;
+    if (CacheUtil::isCached(m_loadedKey) && (m_typedKey.isEmpty() || CacheUtil::isCached(m_typedKey)))
+        return;
+    m_log->info(this, QStringLiteral("onCheckPlaylistResult"), QStringLiteral("The stored playlist is gone, storing it again"));
+    storeList(*m_playlistItems);
 }
 
 void PlayerLoader::markContentChanges(const PlaylistItemList &list, const PlaylistItemList &reference)

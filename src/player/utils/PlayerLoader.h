@@ -97,6 +97,8 @@ private:
     void holdList(model::PlaylistItemList list);
     std::optional<model::PlaylistItemList> readStoredList(const QString &key) const;
     void storeList(const model::PlaylistItemList &list) const;
+    // Stores the held list again when the cache has lost it.
+    void restoreStoredList() const;
     static void markContentChanges(const model::PlaylistItemList &list, const model::PlaylistItemList &reference);
 
     template <typename Signal>

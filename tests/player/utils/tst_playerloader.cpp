@@ -645,6 +645,31 @@ private slots:
         QVERIFY(stored && PlaylistItemVO::sameList(*stored, *loader.playlistItems()));
     }
 
+    // A full cache may evict the stored list; the next check that finds the
+    // list unchanged stores it again, so the offline fallback keeps it.
+    void lostStoredListIsStoredAgain()
+    {
+        VirtualClock clock;
+        useCache();
+        PlayerLoader loader;
+        Events events(loader);
+        loadGoodList(loader, events);
+        const QString path = PLAYLIST + LOADED;
+        loader.startPlaylistRefresh(true);
+        QTRY_COMPARE(service.requestCount(path), 2);
+        QTRY_COMPARE(pendingCalls(loader), 0);
+        QVERIFY(QFile::remove(CacheUtil::filePathForKey(LOADED)));
+        QVERIFY(QFile::remove(CacheUtil::filePathForKey(TYPED)));
+        clock.advance(120000);
+        QTRY_COMPARE(service.requestCount(path), 3);
+        QTRY_COMPARE(pendingCalls(loader), 0);
+        QCOMPARE(events.seen.size(), 2);
+        for (const QString &key : {LOADED, TYPED}) {
+            const auto stored = PlaylistItemVO::listFromStored(CacheUtil::loadObjectFromFile(key));
+            QVERIFY2(stored && PlaylistItemVO::sameList(*stored, *loader.playlistItems()), qPrintable(key));
+        }
+    }
+
     // The list a first run stored plays in a later run with the back end gone.
     void storedListReadsBackInAnotherProcess()
     {
