@@ -29,6 +29,10 @@ Qt::PenJoinStyle jointOf(const QString &joints)
     return Qt::RoundJoin;
 }
 
+// Largest side of the picture a blur is drawn into; a larger drawing (a
+// malformed record's size) is drawn sharp.
+constexpr double MAX_BLUR_SIDE = 8192;
+
 bool positive(double v)
 {
     return std::isfinite(v) && v > 0;
@@ -119,8 +123,13 @@ void GraphicRect::paint(QPainter *painter)
     // show the part that lies over the bounds.
     const int padX = BoxBlur::spreadX(*m_blur);
     const int padY = BoxBlur::spreadY(*m_blur);
-    QImage image(int(std::ceil(bounds.width())) + 2 * padX, int(std::ceil(bounds.height())) + 2 * padY,
-                 QImage::Format_ARGB32_Premultiplied);
+    const double imageWidth = std::ceil(bounds.width()) + 2.0 * padX;
+    const double imageHeight = std::ceil(bounds.height()) + 2.0 * padY;
+    if (!(imageWidth <= MAX_BLUR_SIDE && imageHeight <= MAX_BLUR_SIDE)) {
+        paintShape(painter, bounds);
+        return;
+    }
+    QImage image(int(imageWidth), int(imageHeight), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return;
     image.fill(Qt::transparent);

@@ -240,6 +240,26 @@ private slots:
         s.rect.setBlur(std::nullopt);
         QVERIFY(s.window.pixelIs(0, 50, Qt::white));
     }
+
+    // A malformed record's size: too large to blur, the box is drawn sharp.
+    void hugeBlurredBoxIsDrawnSharp_data()
+    {
+        QTest::addColumn<double>("side");
+        QTest::newRow("wider than a blur picture") << 20000.0;
+        QTest::newRow("beyond a whole number") << 1e12;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    }
+    void hugeBlurredBoxIsDrawnSharp()
+    {
+        QFETCH(double, side);
+        Stage s(QSizeF(side, 100));
+        s.rect.setFill(SolidColorFill{0xffffff, 1});
+        s.rect.setBlur(BlurFilter{20, 20, BlurFilter::HIGH});
+        const QImage grab = s.window.grab();
+        if (side < 1e6)
+            QVERIFY(s.window.pixelIs(0, 50, Qt::white));
+        QVERIFY(!grab.isNull());
+    }
 };
 
 TOLMAREN_TEST_MAIN(TestGraphicRect)
