@@ -63,9 +63,12 @@ void Timer::reset()
     m_currentCount = 0;
 }
 
-void Timer::arm()
+void Timer::arm(bool afterTick)
 {
-    m_pending = Scheduler::instance().schedule(m_delay, [this] { fire(); }, this);
+    // An endless timer without delay still lets a millisecond pass between
+    // ticks; otherwise its ticks would never let time move on.
+    const qint64 delay = afterTick && m_delay == 0 && m_repeatCount == 0 ? 1 : m_delay;
+    m_pending = Scheduler::instance().schedule(delay, [this] { fire(); }, this);
 }
 
 void Timer::fire()
@@ -74,7 +77,7 @@ void Timer::fire()
     ++m_currentCount;
     const bool last = m_repeatCount > 0 && m_currentCount >= m_repeatCount;
     if (!last)
-        arm();
+        arm(true);
     emit timer();
     if (last)
         emit timerComplete();

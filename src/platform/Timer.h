@@ -35,7 +35,7 @@ signals:
     void timerComplete();
 
 private:
-    void arm();
+    void arm(bool afterTick = false);
     void fire();
 
     qint64 m_delay = 0;

@@ -115,6 +115,24 @@ private slots:
         QCOMPARE(t.currentCount(), 1);
     }
 
+    void endlessTimerWithoutDelayLetsTimeMove()
+    {
+        VirtualClock clock;
+        Timer t(0, 0);
+        QSignalSpy ticks(&t, &Timer::timer);
+        t.start();
+        clock.advance(10);
+        QCOMPARE(ticks.count(), 11);
+        QVERIFY(t.running());
+
+        Timer counted(0, 3);
+        QSignalSpy done(&counted, &Timer::timerComplete);
+        counted.start();
+        clock.advance(0);
+        QCOMPARE(counted.currentCount(), 3);
+        QCOMPARE(done.count(), 1);
+    }
+
     void delaysAreClamped_data()
     {
         QTest::addColumn<double>("delay");
