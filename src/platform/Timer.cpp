@@ -1,5 +1,7 @@
 #include "platform/Timer.h"
 
+#include <QPointer>
+
 #include <cmath>
 
 namespace tolmaren::platform {
@@ -78,8 +80,10 @@ void Timer::fire()
     const bool last = m_repeatCount > 0 && m_currentCount >= m_repeatCount;
     if (!last)
         arm(true);
+    // A tick handler may drop the timer (its owner finalized).
+    const QPointer<Timer> self(this);
     emit timer();
-    if (last)
+    if (last && self)
         emit timerComplete();
 }
 

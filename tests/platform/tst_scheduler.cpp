@@ -133,6 +133,19 @@ private slots:
         QCOMPARE(done.count(), 1);
     }
 
+    void tickHandlerMayDropItsTimer()
+    {
+        VirtualClock clock;
+        auto *owner = new QObject;
+        auto *t = new Timer(100, 1, owner);
+        bool completed = false;
+        connect(t, &Timer::timer, owner, [&] { delete owner; });
+        connect(t, &Timer::timerComplete, [&] { completed = true; });
+        t->start();
+        clock.advance(100);
+        QVERIFY(!completed);
+    }
+
     void delaysAreClamped_data()
     {
         QTest::addColumn<double>("delay");
