@@ -6,6 +6,8 @@
 #include "log/Logger.h"
 #include "manager/ServerManager.h"
 #include "platform/FadeEffect.h"
+#include "platform/Scheduler.h"
+#include "platform/Timer.h"
 #include "player/components/ImageElement.h"
 #include "player/components/SwfElement.h"
 #include "player/components/VideoElement.h"
@@ -150,9 +152,8 @@ Element *ScreenPlayerPlaylist::createMediaElement(const PlaylistItemVOPtr &item,
     // A duration that is missing, not a number or negative keeps the element's default.
     if (std::isfinite(item->duration) && item->duration >= 0)
         element->setMediaDuration(item->duration * 1000);
-    // An item of 0 s counts nothing: a round of such items must not spin.
-    const bool countsTime = element->mediaDuration() >= 1;
-    connect(element, &MediaElement::startDurationPlay, this, [this, countsTime] { onMediaStartDurationPlay(countsTime); });
+    const double durationMs = element->mediaDuration();
+    connect(element, &MediaElement::startDurationPlay, this, [this, durationMs] { onMediaStartDurationPlay(durationMs); });
     element->setUrl(address);
     log->info(this, QStringLiteral("addPlaylistItem"), createText + element->url());
     element->setData(item);
@@ -174,7 +175,8 @@ void ScreenPlayerPlaylist::createContentElement(const PlaylistItemVOPtr &item, c
     element->setUrl(address);
     connect(element, &MediaElement::finishDurationPlay, this, &ScreenPlayerPlaylist::onMediaFinishDurationPlay);
     // It counts at least its minimum duration.
-    connect(element, &MediaElement::startDurationPlay, this, [this] { onMediaStartDurationPlay(true); });
+    connect(element, &MediaElement::startDurationPlay, this,
+            [this] { onMediaStartDurationPlay(creative::player::content::ContentPlayerElement::MIN_DURATION_MS); });
     element->setShowLoading(true);
     element->setAddedEffect(m_showEffect.get());
     element->setRemovedEffect(m_hideEffect.get());
@@ -201,6 +203,7 @@ void ScreenPlayerPlaylist::clearPlaylist()
     }
     m_selectedIndex = -1;
     m_roundCounted = false;
+    m_countStartedAt = -1;
     m_idleLogged = false;
     m_playlist.emplace();
     emit playlistChanged();
@@ -248,6 +251,7 @@ void ScreenPlayerPlaylist::startPlay()
 void ScreenPlayerPlaylist::stopPlay()
 {
     m_playing = false;
+    m_countStartedAt = -1;
     cancelPendingSteps();
     endFades();
     log->tracemsg(this, QStringLiteral("stopPlay"));
@@ -272,6 +276,7 @@ void ScreenPlayerPlaylist::onMediaFinishDurationPlay()
             log->tracemsg(this, op, QStringLiteral("not playing, skip dispatch FINISH_DURATION_PLAY and leave index unchanged"));
         return;
     }
+    noteCountedDuration();
     if (log->isTrace())
         log->tracemsg(this, op,
                       QStringLiteral("dispatching FINISH_DURATION_PLAY and incrementing current index from ") + QString::number(m_selectedIndex));
@@ -279,19 +284,34 @@ void ScreenPlayerPlaylist::onMediaFinishDurationPlay()
     goToNextItem();
 }
 
-void ScreenPlayerPlaylist::onMediaStartDurationPlay(bool countsTime)
+void ScreenPlayerPlaylist::onMediaStartDurationPlay(double durationMs)
 {
     if (log->isTrace())
         log->tracemsg(this, QStringLiteral("onMediaStartDurationPlay"),
                       QStringLiteral("dispatching START_DURATION_PLAY curr index=") + QString::number(m_selectedIndex));
-    if (m_playing && countsTime) {
-        m_roundCounted = true;
-        if (m_idleLogged) {
-            m_idleLogged = false;
-            log->debug(this, QStringLiteral("onMediaStartDurationPlay"), QStringLiteral("an item counts its duration again"));
-        }
+    if (m_playing) {
+        m_countStartedAt = platform::Scheduler::instance().now();
+        m_countingMs = durationMs;
     }
     emit startDurationPlay();
+}
+
+void ScreenPlayerPlaylist::noteCountedDuration()
+{
+    if (m_countStartedAt < 0)
+        return;
+    const qint64 counted = platform::Scheduler::instance().now() - m_countStartedAt;
+    m_countStartedAt = -1;
+    // A video counts from its set-up and may fail soon after; an item of
+    // 0 s counts nothing. Neither keeps a failing list from spinning.
+    const qint64 due = platform::Timer::clampDelay(m_countingMs);
+    if (due < 1 || counted < due)
+        return;
+    m_roundCounted = true;
+    if (m_idleLogged) {
+        m_idleLogged = false;
+        log->debug(this, QStringLiteral("onMediaFinishDurationPlay"), QStringLiteral("an item counts its duration again"));
+    }
 }
 
 void ScreenPlayerPlaylist::playNextAfterTime(double delay)

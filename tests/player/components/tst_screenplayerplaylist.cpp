@@ -178,6 +178,7 @@ private slots:
 
         emit p.playlist()[0]->startDurationPlay();
         QCOMPARE(started.count(), 1);
+        clock.advance(ImageElement::DEFAULT_MEDIA_DURATION);
         emit p.playlist()[0]->finishDurationPlay();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(p.selectedIndex(), 1);
@@ -207,6 +208,7 @@ private slots:
         build(p, {QStringLiteral("4.png"), QStringLiteral("5.png")});
         p.startPlay();
         emit p.playlist()[0]->startDurationPlay();
+        clock.advance(ImageElement::DEFAULT_MEDIA_DURATION);
         emit p.playlist()[0]->finishDurationPlay();
         QCOMPARE(p.selectedIndex(), 1);
         p.playNextAfterTime(0);
@@ -222,6 +224,7 @@ private slots:
         MediaElement *only = p.playlist().first();
         for (int turn = 0; turn < 3; ++turn) {
             emit only->startDurationPlay();
+            clock.advance(ImageElement::DEFAULT_MEDIA_DURATION);
             emit only->finishDurationPlay();
         }
         QCOMPARE(changed.count(), 4);
@@ -283,6 +286,7 @@ private slots:
         // A round that counts a duration wraps at once; the next idle round
         // is logged again.
         emit p.playlist()[0]->startDurationPlay();
+        clock.advance(ImageElement::DEFAULT_MEDIA_DURATION);
         emit p.playlist()[0]->finishDurationPlay();
         emit p.playlist()[1]->finishDurationPlay();
         QCOMPARE(p.selectedIndex(), 0);
@@ -296,22 +300,36 @@ private slots:
         QCOMPARE(p.selectedIndex(), -1);
     }
 
-    void zeroSecondRoundPauses()
+    void roundCountsOnlyWholeDurations_data()
     {
-        // Items of 0 s (a null duration) start and finish at once, round
-        // after round: such a round counts nothing either.
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("countedMs"); // from each start to its finish
+        QTest::addColumn<bool>("pauses");
+        // Items of 0 s (a null duration) start and finish at once.
+        QTest::newRow("items of 0 s") << 0.0 << 0 << true;
+        // A video starts counting at its set-up and fails soon after.
+        QTest::newRow("failing after their start") << 2.0 << 0 << true;
+        QTest::newRow("failing before their end") << 2.0 << 1999 << true;
+        QTest::newRow("whole durations") << 2.0 << 2000 << false;
+    }
+    void roundCountsOnlyWholeDurations()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, countedMs);
+        QFETCH(bool, pauses);
         ScreenPlayerPlaylist p;
         p.clearPlaylist();
-        for (const QString &key : {QStringLiteral("1.png"), QStringLiteral("2.jpg")})
-            p.addPlaylistItem(test::item(test::itemObject(key, 0)));
+        for (const QString &key : {QStringLiteral("1.png"), QStringLiteral("2.mp4")})
+            p.addPlaylistItem(test::item(test::itemObject(key, seconds)));
         p.startPlay();
         for (MediaElement *e : p.playlist()) {
             emit e->startDurationPlay();
+            clock.advance(countedMs);
             emit e->finishDurationPlay();
         }
-        QCOMPARE(p.selectedIndex(), 1);
+        QCOMPARE(p.selectedIndex(), pauses ? 1 : 0);
         clock.advance(999);
-        QCOMPARE(p.selectedIndex(), 1);
+        QCOMPARE(p.selectedIndex(), pauses ? 1 : 0);
         clock.advance(1);
         QCOMPARE(p.selectedIndex(), 0);
     }

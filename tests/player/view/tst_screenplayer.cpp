@@ -3,10 +3,13 @@
 #include "platform/FadeEffect.h"
 #include "player/components/ImageElement.h"
 #include "player/components/ScreenPlayerPlaylist.h"
+#include "player/components/VideoElement.h"
 #include "player/PlayFixture.h"
 #include "player/view/ScreenPlayer.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenWindow.h"
+#include "support/ScriptedVideo.h"
+#include "support/ScriptedVideoStream.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
@@ -16,6 +19,7 @@
 using namespace tolmaren;
 using player::components::ImageElement;
 using player::components::MediaElement;
+using player::components::VideoElement;
 using player::view::ScreenPlayer;
 using test::FakeService;
 
@@ -260,6 +264,28 @@ private slots:
         }
         QCOMPARE(s.started.count(), 0);
         QCOMPARE(capture.count(QStringLiteral("no item counted its duration in a whole round")), 1);
+    }
+
+    // A video counts from its set-up, before its download fails: with the
+    // back end gone and nothing cached, such rounds pause all the same.
+    void failingVideosPauseBetweenRounds()
+    {
+        test::ScriptedVideo video;
+        service.setAnswer(path(QStringLiteral("201.mp4")), FakeService::Answer::withStatus(503));
+        service.setAnswer(path(QStringLiteral("202.mp4")), FakeService::Answer::withStatus(503));
+        Stage s;
+        QSignalSpy selections(s.player.screenPlayerPlaylist(), &player::components::ScreenPlayerPlaylist::selectedItemChanged);
+        s.play({test::itemObject(QStringLiteral("201.mp4"), 2), test::itemObject(QStringLiteral("202.mp4"), 2)});
+        QTRY_VERIFY_WITH_TIMEOUT(s.selectedKey() == QStringLiteral("202.mp4")
+                                     && qobject_cast<VideoElement *>(s.selected())->downloadItem()->state()
+                                            == platform::DownloadItem::State::Failed,
+                                 IO_WAIT);
+        QCOMPARE(s.started.count(), 2);
+        QCOMPARE(selections.count(), 2);
+        clock.advance(999);
+        QCOMPARE(selections.count(), 2);
+        clock.advance(1);
+        QCOMPARE(s.selectedKey(), QStringLiteral("201.mp4"));
     }
 
     void stopEmptiesTheScreenAtOnce()
