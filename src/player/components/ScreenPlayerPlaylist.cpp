@@ -304,8 +304,9 @@ void ScreenPlayerPlaylist::noteCountedDuration()
     m_countStartedAt = -1;
     // A video counts from its set-up and may fail soon after; an item of
     // 0 s counts nothing. Neither keeps a failing list from spinning.
+    // A millisecond of slack: the start may be noted a tick after its timer.
     const qint64 due = platform::Timer::clampDelay(m_countingMs);
-    if (due < 1 || counted < due)
+    if (due < 1 || counted + 1 < due)
         return;
     m_roundCounted = true;
     if (m_idleLogged) {
