@@ -2,14 +2,12 @@
 
 #include "consts/CreativeConst.h"
 #include "log/Logger.h"
-#include "manager/LoaderManager.h"
 #include "platform/SoundMixer.h"
 #include "platform/Timer.h"
 #include "platform/movie/IMovieClip.h"
 #include "platform/movie/IMovieLoader.h"
 #include "platform/movie/MovieStage.h"
 #include "player/utils/SWFUtil.h"
-#include "utils/DateUtils.h"
 #include "utils/ValueReadings.h"
 
 #include <cmath>
@@ -25,24 +23,12 @@ using platform::movie::IMovieLoader;
 using platform::movie::MovieStage;
 
 SwfElement::SwfElement(QQuickItem *parent)
-    : MediaElement(parent)
-    , log(log::Logger::getLogger(QStringLiteral("tolmaren::player::components::SwfElement")))
-    , m_timer(new platform::Timer(DEFAULT_MEDIA_DURATION, 1, this))
+    : DownloadedMediaElement(QStringLiteral("tolmaren::player::components::SwfElement"), parent)
 {
     setSkinPath(QStringLiteral("player/components/SwfElementSkin.qml"));
     addSkinPart(QString::fromLatin1(SWF_CONTAINER), true);
     addSkinPart(QString::fromLatin1(LB_LOADING), true);
-    connect(m_timer, &platform::Timer::timerComplete, this, &SwfElement::finishStep);
-}
-
-SwfElement::~SwfElement()
-{
-    dropDownload();
-}
-
-manager::LoaderManager *SwfElement::loaderManager() const
-{
-    return manager::LoaderManager::instance();
+    connect(durationTimer(), &platform::Timer::timerComplete, this, &SwfElement::finishStep);
 }
 
 MovieStage *SwfElement::swfContainer() const
@@ -50,31 +36,21 @@ MovieStage *SwfElement::swfContainer() const
     return partAs<MovieStage>(QString::fromLatin1(SWF_CONTAINER));
 }
 
-QQuickItem *SwfElement::lbLoading() const
-{
-    return partAs<QQuickItem>(QString::fromLatin1(LB_LOADING));
-}
-
-bool SwfElement::durationRunning() const
-{
-    return m_timer && m_timer->running();
-}
-
 void SwfElement::setMediaDuration(double ms)
 {
-    m_mediaDuration = std::isfinite(ms) && ms >= 0 ? ms : DEFAULT_MEDIA_DURATION;
-    if (m_timer)
-        m_timer->setDelay(m_mediaDuration);
+    storeMediaDuration(std::isfinite(ms) && ms >= 0 ? ms : DEFAULT_MEDIA_DURATION);
+    if (platform::Timer *timer = durationTimer())
+        timer->setDelay(mediaDuration());
 }
 
 void SwfElement::setData(model::PlaylistItemVOPtr item)
 {
-    m_data = std::move(item);
-    if (!m_data) {
+    DownloadedMediaElement::setData(std::move(item));
+    if (!data()) {
         setSoundVolume(std::numeric_limits<double>::quiet_NaN());
         return;
     }
-    const QString volume = m_data->creativeItemProperties().getProperty(
+    const QString volume = data()->creativeItemProperties().getProperty(
         QString::fromLatin1(consts::CreativeConst::CREATIVE_PROPERTY_SOUND_VOLUME));
     setSoundVolume(::tolmaren::utils::ValueReadings::parseInt(volume));
 }
@@ -98,7 +74,7 @@ double SwfElement::soundVolume() const
 
 void SwfElement::setUrl(const QString &url)
 {
-    if (m_finalized || url.isEmpty() || url == m_url)
+    if (finalized() || url.isEmpty() || url == m_url)
         return;
     log->debug(this, QStringLiteral("set url"), QStringLiteral("new value ") + url);
     m_url = url;
@@ -109,45 +85,29 @@ void SwfElement::setUrl(const QString &url)
 
 void SwfElement::registerDownload(bool fromNetwork)
 {
-    dropDownload();
-    manager::LoaderManager *queue = loaderManager();
-    if (!queue) {
-        log->error(this, QStringLiteral("set url"), QStringLiteral("no download queue"));
-        return;
-    }
     DownloadOptions options;
     options.type = DownloadOptions::Type::Binary;
     options.updateContent = fromNetwork;
-    m_download = queue->add(m_url, options);
-    // Held until the first startPlay().
-    m_download->stop();
-    connect(m_download, &DownloadItem::complete, this, &SwfElement::onDownloadComplete);
-    connect(m_download, &DownloadItem::error, this, &SwfElement::onDownloadError);
-}
-
-void SwfElement::dropDownload()
-{
-    if (!m_download)
-        return;
-    DownloadItem *item = m_download;
-    m_download = nullptr;
-    disconnect(item, nullptr, this, nullptr);
-    // By the item itself: another element may hold one of the same address.
-    if (manager::LoaderManager *queue = loaderManager())
-        queue->remove(item);
+    if (DownloadItem *item = addHeldDownload(options)) {
+        connect(item, &DownloadItem::complete, this, &SwfElement::onDownloadComplete);
+        connect(item, &DownloadItem::error, this, &SwfElement::onDownloadError);
+    }
 }
 
 void SwfElement::startPlay()
 {
-    if (m_finalized)
+    if (finalized())
         return;
-    if (m_urlChanged || !m_isLoaded) {
+    if (m_urlChanged || !isLoaded()) {
         if (log->isTrace())
             log->tracemsg(this, QStringLiteral("startPlay"), QStringLiteral("loading ") + m_url);
         showLoading();
+        // The movie of the address before goes with its loaded state.
+        if (isLoaded())
+            m_movie = nullptr;
         setLoaded(false);
-        if (m_download)
-            m_download->load();
+        if (DownloadItem *item = downloadItem())
+            item->load();
         m_urlChanged = false;
     } else {
         startCounting();
@@ -156,30 +116,19 @@ void SwfElement::startPlay()
 
 void SwfElement::stopPlay()
 {
-    if (m_finalized)
+    if (finalized())
         return;
     hideLoading();
-    m_timer->reset();
+    durationTimer()->reset();
     rewind();
     platform::SoundMixer::stopAll();
 }
 
-bool SwfElement::canPlay() const
-{
-    return !m_data || ::tolmaren::utils::DateUtils::isWithinSchedule(*m_data);
-}
-
 void SwfElement::finalize()
 {
-    if (m_finalized)
+    if (!releaseOnce())
         return;
-    m_finalized = true;
-    dropDownload();
     m_pendingBytes.clear();
-    m_timer->stop();
-    disconnect(m_timer, nullptr, this, nullptr);
-    delete m_timer;
-    m_timer = nullptr;
     m_movie = nullptr;
     if (MovieStage *stage = swfContainer())
         stage->loader()->unload();
@@ -187,13 +136,14 @@ void SwfElement::finalize()
 
 void SwfElement::onDownloadComplete()
 {
-    if (!m_download || m_finalized)
+    DownloadItem *item = downloadItem();
+    if (!item || finalized())
         return;
     if (log->isTrace())
         log->tracemsg(this, QStringLiteral("onComplete"), m_url);
     // Patched in a copy: the queue's item (and the file cache) keep the file
     // as it was served.
-    QByteArray bytes = m_download->content();
+    QByteArray bytes = item->content();
     try {
         ::tolmaren::player::utils::SWFUtil::processAVM1Data(bytes);
     } catch (const std::exception &e) {
@@ -213,19 +163,18 @@ void SwfElement::runBytes(const QByteArray &bytes)
 
 void SwfElement::onDownloadError()
 {
-    if (!m_download)
+    if (!downloadItem())
         return;
-    const platform::HttpFault &fault = m_download->fault();
-    log->error(this, fault.isSecurity() ? QStringLiteral("onSecurityError") : QStringLiteral("onIOError"), fault.text());
+    logDownloadFault();
     loadFailed();
 }
 
 void SwfElement::onMovieLoaded()
 {
-    if (m_finalized)
+    if (finalized())
         return;
     hideLoading();
-    if (m_isLoaded)
+    if (isLoaded())
         return;
     MovieStage *stage = swfContainer();
     IMovieClip *clip = stage ? stage->loader()->content() : nullptr;
@@ -236,13 +185,13 @@ void SwfElement::onMovieLoaded()
     m_movie = clip;
     m_movie->gotoAndStop(1);
     setLoaded(true);
-    if (m_selected)
+    if (selected())
         startCounting();
 }
 
 void SwfElement::onMovieRefused(const QString &text)
 {
-    if (m_finalized)
+    if (finalized())
         return;
     log->error(this, QStringLiteral("onComplete"), QStringLiteral("movie can not be run: ") + text + QLatin1Char(' ') + m_url);
     // The bytes may be a bad copy in the file cache: the next try comes
@@ -253,31 +202,31 @@ void SwfElement::onMovieRefused(const QString &text)
 
 void SwfElement::loadFailed()
 {
-    if (m_selected)
+    if (selected())
         finishStep();
     hideLoading();
 }
 
 void SwfElement::startCounting()
 {
-    if (!m_timer)
+    platform::Timer *timer = durationTimer();
+    if (!timer)
         return;
     if (m_movie && m_volume)
         m_movie->setVolume(*m_volume);
-    m_timer->start();
+    timer->start();
     if (m_movie)
         m_movie->gotoAndPlay(1);
-    if (log->isTrace())
-        log->tracemsg(this, QStringLiteral("startDurationPlay"), QStringLiteral("duration ") + QString::number(m_mediaDuration));
-    emit startDurationPlay();
+    announceDurationStart();
 }
 
 void SwfElement::finishStep()
 {
-    if (!m_timer)
+    platform::Timer *timer = durationTimer();
+    if (!timer)
         return;
-    m_timer->reset();
-    if (!m_selected)
+    timer->reset();
+    if (!selected())
         return;
     rewind();
     platform::SoundMixer::stopAll();
@@ -292,28 +241,14 @@ void SwfElement::rewind()
 
 void SwfElement::showLoading()
 {
-    if (!m_showLoadingProgress)
-        return;
-    if (QQuickItem *indicator = lbLoading(); indicator && !indicator->isVisible())
-        indicator->setVisible(true);
+    if (showLoadingProgress())
+        showLoadingIndicator();
 }
 
 void SwfElement::hideLoading()
 {
-    if (!m_showLoadingProgress)
-        return;
-    if (QQuickItem *indicator = lbLoading(); indicator && indicator->isVisible())
-        indicator->setVisible(false);
-}
-
-void SwfElement::setLoaded(bool loaded)
-{
-    if (loaded == m_isLoaded)
-        return;
-    m_isLoaded = loaded;
-    if (!loaded)
-        m_movie = nullptr;
-    emit isLoadedChanged();
+    if (showLoadingProgress())
+        hideLoadingIndicator();
 }
 
 void SwfElement::partAdded(const QString &name, QObject *instance)
@@ -329,7 +264,7 @@ void SwfElement::partAdded(const QString &name, QObject *instance)
         if (!m_pendingBytes.isEmpty())
             loader->loadBytes(std::exchange(m_pendingBytes, QByteArray()));
     } else if (name == QLatin1String(LB_LOADING)) {
-        if (!m_isLoaded)
+        if (!isLoaded())
             showLoading();
     }
 }

@@ -2,10 +2,8 @@
 
 #include "consts/CreativeConst.h"
 #include "log/Logger.h"
-#include "manager/LoaderManager.h"
 #include "platform/Timer.h"
 #include "utils/CacheUtil.h"
-#include "utils/DateUtils.h"
 #include "utils/ValueReadings.h"
 
 #include <QQuickWindow>
@@ -20,9 +18,7 @@ using platform::DownloadOptions;
 using PlayerState = VideoLoader::PlayerState;
 
 VideoElement::VideoElement(QQuickItem *parent)
-    : MediaElement(parent)
-    , log(log::Logger::getLogger(QStringLiteral("tolmaren::player::components::VideoElement")))
-    , m_timer(new platform::Timer(DEFAULT_MEDIA_DURATION, 1, this))
+    : DownloadedMediaElement(QStringLiteral("tolmaren::player::components::VideoElement"), parent)
     , m_start(qQNaN())
     , m_end(qQNaN())
     , m_soundVolume(qQNaN())
@@ -30,17 +26,7 @@ VideoElement::VideoElement(QQuickItem *parent)
     setSkinPath(QStringLiteral("player/components/VideoElementSkin.qml"));
     addSkinPart(QString::fromLatin1(VIDEO_CONTAINER), true);
     addSkinPart(QString::fromLatin1(LB_LOADING), true);
-    connect(m_timer, &platform::Timer::timer, this, &VideoElement::stopCounting);
-}
-
-VideoElement::~VideoElement()
-{
-    dropDownload();
-}
-
-manager::LoaderManager *VideoElement::loaderManager() const
-{
-    return manager::LoaderManager::instance();
+    connect(durationTimer(), &platform::Timer::timer, this, &VideoElement::stopCounting);
 }
 
 VideoLoader *VideoElement::videoContainer() const
@@ -48,21 +34,11 @@ VideoLoader *VideoElement::videoContainer() const
     return partAs<VideoLoader>(QString::fromLatin1(VIDEO_CONTAINER));
 }
 
-QQuickItem *VideoElement::lbLoading() const
-{
-    return partAs<QQuickItem>(QString::fromLatin1(LB_LOADING));
-}
-
-bool VideoElement::durationRunning() const
-{
-    return m_timer && m_timer->running();
-}
-
 void VideoElement::setMediaDuration(double ms)
 {
-    m_mediaDuration = std::isfinite(ms) && ms >= 0 ? ms : DEFAULT_MEDIA_DURATION;
-    if (!m_disableDuration && m_timer)
-        m_timer->setDelay(m_mediaDuration);
+    storeMediaDuration(std::isfinite(ms) && ms >= 0 ? ms : DEFAULT_MEDIA_DURATION);
+    if (platform::Timer *timer = durationTimer(); timer && !m_disableDuration)
+        timer->setDelay(mediaDuration());
 }
 
 void VideoElement::setStart(double seconds)
@@ -86,9 +62,9 @@ double VideoElement::soundVolume() const
 
 void VideoElement::setData(model::PlaylistItemVOPtr item)
 {
-    m_data = std::move(item);
-    if (m_data)
-        setItemProperties(m_data->creativeItemProperties());
+    DownloadedMediaElement::setData(std::move(item));
+    if (data())
+        setItemProperties(data()->creativeItemProperties());
     else
         setSoundVolume(qQNaN());
 }
@@ -101,7 +77,7 @@ void VideoElement::setItemProperties(const model::ItemProperties &properties)
 
 void VideoElement::setUrl(const QString &url)
 {
-    if (m_finalized)
+    if (finalized())
         return;
     if (url.isEmpty()) {
         m_url = QString();
@@ -120,44 +96,25 @@ void VideoElement::setUrl(const QString &url)
 
 void VideoElement::registerDownload()
 {
-    dropDownload();
-    manager::LoaderManager *queue = loaderManager();
-    if (!queue) {
-        log->error(this, QStringLiteral("set url"), QStringLiteral("no download queue"));
-        return;
-    }
     DownloadOptions options;
     options.type = DownloadOptions::Type::Binary;
     // The stream plays its own copy: the bytes only fill the file cache.
     options.contentUnread = true;
-    m_download = queue->add(m_url, options);
     // Held until the stream is opened.
-    m_download->stop();
-    connect(m_download, &DownloadItem::error, this, &VideoElement::onDownloadError);
-}
-
-void VideoElement::dropDownload()
-{
-    if (!m_download)
-        return;
-    DownloadItem *item = m_download;
-    m_download = nullptr;
-    disconnect(item, nullptr, this, nullptr);
-    // By the item itself: another element may hold one of the same address.
-    if (manager::LoaderManager *queue = loaderManager())
-        queue->remove(item);
+    if (DownloadItem *item = addHeldDownload(options))
+        connect(item, &DownloadItem::error, this, &VideoElement::onDownloadError);
 }
 
 void VideoElement::startPlay()
 {
-    if (m_finalized)
+    if (finalized())
         return;
     VideoLoader *loader = videoContainer();
     if (!loader) {
         log->error(this, QStringLiteral("startPlay"), QStringLiteral("no stream loader ") + m_url);
         return;
     }
-    if (m_urlChanged || !m_isLoaded)
+    if (m_urlChanged || !isLoaded())
         openStream(loader);
     else
         startCounting();
@@ -168,7 +125,7 @@ void VideoElement::openStream(VideoLoader *loader)
     if (log->isTrace())
         log->tracemsg(this, QStringLiteral("startPlay"), QStringLiteral("opening ") + m_url);
     m_urlChanged = false;
-    if (m_showLoadingProgress)
+    if (showLoadingProgress())
         askForIndicator();
     loader->setSoundVolume(m_soundVolume);
     loader->setStartFrom(m_start);
@@ -177,8 +134,8 @@ void VideoElement::openStream(VideoLoader *loader)
     // starts counting inside the assignment.
     if (::tolmaren::utils::CacheUtil::isCached(m_url)) {
         loader->setSource(::tolmaren::utils::CacheUtil::getFilePath(m_url));
-    } else if (m_download) {
-        m_download->load();
+    } else if (DownloadItem *item = downloadItem()) {
+        item->load();
         loader->setSource(m_url);
     }
     loader->play();
@@ -186,35 +143,24 @@ void VideoElement::openStream(VideoLoader *loader)
 
 void VideoElement::stopPlay()
 {
-    if (m_finalized)
+    if (finalized())
         return;
-    if (m_showLoadingProgress)
+    if (showLoadingProgress())
         hideIndicator();
     if (!m_disableDuration)
-        m_timer->reset();
+        durationTimer()->reset();
     // A stopped element does not start playing when it joins the stage.
     disconnect(m_playOnStage);
     if (VideoLoader *loader = videoContainer())
         loader->pause();
 }
 
-bool VideoElement::canPlay() const
-{
-    return !m_data || ::tolmaren::utils::DateUtils::isWithinSchedule(*m_data);
-}
-
 void VideoElement::finalize()
 {
-    if (m_finalized)
+    if (!releaseOnce())
         return;
-    m_finalized = true;
-    dropDownload();
     m_pendingIndicator.cancel();
     disconnect(m_playOnStage);
-    m_timer->stop();
-    disconnect(m_timer, nullptr, this, nullptr);
-    delete m_timer;
-    m_timer = nullptr;
 }
 
 void VideoElement::onVideoStateChanged(PlayerState state)
@@ -224,29 +170,29 @@ void VideoElement::onVideoStateChanged(PlayerState state)
             log->tracemsg(this, QStringLiteral("onVideoStateChanged"), VideoLoader::stateName(state) + QLatin1Char(' ') + m_url);
         switch (state) {
         case PlayerState::Ready:
-            if (m_selected)
+            if (selected())
                 startCounting();
             break;
         case PlayerState::Playing:
         case PlayerState::Paused:
-            if (m_showLoadingProgress)
+            if (showLoadingProgress())
                 hideIndicator();
             checkLoaded();
             break;
         case PlayerState::Buffering:
-            if (m_showLoadingProgress && !m_isLoaded)
+            if (showLoadingProgress() && !isLoaded())
                 askForIndicator();
             checkLoaded();
             break;
         case PlayerState::PlaybackError:
             log->error(this, QStringLiteral("onVideoStateChanged"), VideoLoader::stateName(state) + QLatin1Char(' ') + m_url);
-            if (m_isLoaded) {
+            if (isLoaded()) {
                 log->debug(this, QStringLiteral("onVideoStateChanged"), QStringLiteral("no longer loaded ") + m_url);
                 setLoaded(false);
             }
-            if (m_showLoadingProgress)
+            if (showLoadingProgress())
                 hideIndicator();
-            if (m_selected)
+            if (selected())
                 stopCounting();
             break;
         }
@@ -266,13 +212,11 @@ void VideoElement::checkLoaded()
 
 void VideoElement::startCounting()
 {
-    if (m_finalized)
+    if (finalized())
         return;
-    if (!m_disableDuration && !m_timer->running()) {
-        m_timer->start();
-        if (log->isTrace())
-            log->tracemsg(this, QStringLiteral("startDurationPlay"), QStringLiteral("duration ") + QString::number(m_mediaDuration));
-        emit startDurationPlay();
+    if (!m_disableDuration && !durationTimer()->running()) {
+        durationTimer()->start();
+        announceDurationStart();
     }
     VideoLoader *loader = videoContainer();
     if (!loader)
@@ -291,14 +235,14 @@ void VideoElement::startCounting()
 
 void VideoElement::stopCounting()
 {
-    if (m_finalized)
+    if (finalized())
         return;
     checkLoaded();
     if (!m_disableDuration)
-        m_timer->reset();
+        durationTimer()->reset();
     if (VideoLoader *loader = videoContainer())
         loader->pause();
-    if (m_selected && !m_disableDuration) {
+    if (selected() && !m_disableDuration) {
         if (log->isTrace())
             log->tracemsg(this, QStringLiteral("stopDurationPlay"), m_url);
         emit finishDurationPlay();
@@ -307,14 +251,13 @@ void VideoElement::stopCounting()
 
 void VideoElement::onDownloadError()
 {
-    if (!m_download)
+    if (!downloadItem())
         return;
-    const platform::HttpFault &fault = m_download->fault();
-    log->error(this, fault.isSecurity() ? QStringLiteral("onSecurityError") : QStringLiteral("onIOError"), fault.text());
+    logDownloadFault();
     setLoaded(false);
-    if (m_showLoadingProgress)
+    if (showLoadingProgress())
         hideIndicator();
-    if (m_selected)
+    if (selected())
         stopCounting();
 }
 
@@ -331,20 +274,10 @@ void VideoElement::askForIndicator()
 
 void VideoElement::hideIndicator()
 {
-    QQuickItem *indicator = lbLoading();
-    if (!indicator)
+    if (!lbLoading())
         return;
     m_pendingIndicator.cancel();
-    if (indicator->isVisible())
-        indicator->setVisible(false);
-}
-
-void VideoElement::setLoaded(bool loaded)
-{
-    if (loaded == m_isLoaded)
-        return;
-    m_isLoaded = loaded;
-    emit isLoadedChanged();
+    hideLoadingIndicator();
 }
 
 void VideoElement::partAdded(const QString &name, QObject *instance)

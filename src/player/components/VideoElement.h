@@ -1,27 +1,12 @@
 #pragma once
 
-#include "platform/DownloadItem.h"
 #include "platform/Timeout.h"
+#include "player/components/DownloadedMediaElement.h"
 #include "player/components/ISoundElement.h"
-#include "player/components/MediaElement.h"
 #include "player/components/VideoLoader.h"
 #include "player/model/ItemProperties.h"
-#include "player/model/PlaylistItemVO.h"
 
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-#include <memory>
-
-namespace tolmaren::log {
-class ILogger;
-}
-namespace tolmaren::manager {
-class LoaderManager;
-}
-namespace tolmaren::platform {
-class Timer;
-}
 
 namespace tolmaren::player::components {
 
@@ -34,35 +19,25 @@ namespace tolmaren::player::components {
 // from the start point. A failed download or a playback error ends a
 // selected element's turn at once; after a playback error the next turn
 // opens the stream afresh.
-class VideoElement : public MediaElement, public ISoundElement
+class VideoElement : public DownloadedMediaElement, public ISoundElement
 {
     Q_OBJECT
     // Declared by the video view's skin in creatives.
     QML_ELEMENT
-    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
-    Q_PROPERTY(bool showLoadingProgress READ showLoadingProgress WRITE setShowLoadingProgress)
     Q_PROPERTY(bool disableDuration READ disableDuration WRITE setDisableDuration)
     Q_PROPERTY(double mediaDuration READ mediaDuration WRITE setMediaDuration)
     Q_PROPERTY(double soundVolume READ soundVolume WRITE setSoundVolume)
 public:
-    static constexpr double DEFAULT_MEDIA_DURATION = 5000;
     // The indicator shows this long after it is asked for, unless the stream
     // plays by then.
     static constexpr int LOADING_DELAY = 1000;
     static constexpr const char *VIDEO_CONTAINER = "videoContainer";
-    static constexpr const char *LB_LOADING = "lbLoading";
 
     explicit VideoElement(QQuickItem *parent = nullptr);
-    ~VideoElement() override;
 
     void setUrl(const QString &url) override;
-    QString url() const override { return m_url; }
     void startPlay() override;
     void stopPlay() override;
-    // The schedule check of the playlist item; true without an item.
-    bool canPlay() const override;
-    void setSelected(bool selected) override { m_selected = selected; }
-    bool selected() const override { return m_selected; }
     void finalize() override;
 
     // Written as a percentage; read as the stream loader's fraction once it
@@ -70,14 +45,10 @@ public:
     void setSoundVolume(double percent) override;
     double soundVolume() const override;
 
-    bool isLoaded() const { return m_isLoaded; }
-    bool showLoadingProgress() const { return m_showLoadingProgress; }
-    void setShowLoadingProgress(bool on) { m_showLoadingProgress = on; }
     // When on, no timer runs and no event is sent: start, stop and selection
     // only play and pause the clip.
     bool disableDuration() const { return m_disableDuration; }
     void setDisableDuration(bool on) { m_disableDuration = on; }
-    double mediaDuration() const { return m_mediaDuration; }
     // A delay that is not a finite number of 0 or more keeps the default.
     void setMediaDuration(double ms);
     // Seconds; not-a-number is stored as 0.
@@ -86,22 +57,14 @@ public:
     double end() const { return m_end; }
     void setEnd(double seconds) { m_end = seconds; }
 
-    const model::PlaylistItemVOPtr &data() const { return m_data; }
     // Stores the item and takes the volume from its properties; no item
     // removes the volume.
-    void setData(model::PlaylistItemVOPtr item);
+    void setData(model::PlaylistItemVOPtr item) override;
     // The volume from the property "soundVolume", read as the whole number
     // at the start of its text; none, or no number, is the default volume.
     void setItemProperties(const model::ItemProperties &properties);
 
-    manager::LoaderManager *loaderManager() const;
     VideoLoader *videoContainer() const;
-    QQuickItem *lbLoading() const;
-    platform::DownloadItem *downloadItem() const { return m_download; }
-    bool durationRunning() const;
-
-signals:
-    void isLoadedChanged();
 
 protected:
     void partAdded(const QString &name, QObject *instance) override;
@@ -109,7 +72,6 @@ protected:
 
 private:
     void registerDownload();
-    void dropDownload();
     void openStream(VideoLoader *loader);
     void onVideoStateChanged(VideoLoader::PlayerState state);
     void checkLoaded();
@@ -118,25 +80,13 @@ private:
     void onDownloadError();
     void askForIndicator();
     void hideIndicator();
-    void setLoaded(bool loaded);
 
-    std::shared_ptr<log::ILogger> log;
-    model::PlaylistItemVOPtr m_data;
-    QString m_url;
-    QPointer<platform::DownloadItem> m_download;
-    platform::Timer *m_timer = nullptr;
     platform::Timeout m_pendingIndicator;
     QMetaObject::Connection m_playOnStage;
-    double m_mediaDuration = DEFAULT_MEDIA_DURATION;
     double m_start;
     double m_end;
     double m_soundVolume;
-    bool m_isLoaded = false;
-    bool m_showLoadingProgress = false;
     bool m_disableDuration = false;
-    bool m_urlChanged = false;
-    bool m_selected = false;
-    bool m_finalized = false;
 };
 
 } // namespace tolmaren::player::components

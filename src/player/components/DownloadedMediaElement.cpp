@@ -1,0 +1,116 @@
+#include "player/components/DownloadedMediaElement.h"
+
+#include "log/Logger.h"
+#include "manager/LoaderManager.h"
+#include "platform/Timer.h"
+#include "utils/DateUtils.h"
+
+namespace tolmaren::player::components {
+
+using platform::DownloadItem;
+
+DownloadedMediaElement::DownloadedMediaElement(const QString &loggerName, QQuickItem *parent)
+    : MediaElement(parent)
+    , log(log::Logger::getLogger(loggerName))
+    , m_timer(new platform::Timer(DEFAULT_MEDIA_DURATION, 1, this))
+{
+}
+
+DownloadedMediaElement::~DownloadedMediaElement()
+{
+    dropDownload();
+}
+
+bool DownloadedMediaElement::canPlay() const
+{
+    return !m_data || ::tolmaren::utils::DateUtils::isWithinSchedule(*m_data);
+}
+
+manager::LoaderManager *DownloadedMediaElement::loaderManager() const
+{
+    return manager::LoaderManager::instance();
+}
+
+QQuickItem *DownloadedMediaElement::lbLoading() const
+{
+    return partAs<QQuickItem>(QString::fromLatin1(LB_LOADING));
+}
+
+bool DownloadedMediaElement::durationRunning() const
+{
+    return m_timer && m_timer->running();
+}
+
+void DownloadedMediaElement::setLoaded(bool loaded)
+{
+    if (loaded == m_isLoaded)
+        return;
+    m_isLoaded = loaded;
+    emit isLoadedChanged();
+}
+
+DownloadItem *DownloadedMediaElement::addHeldDownload(const platform::DownloadOptions &options)
+{
+    dropDownload();
+    manager::LoaderManager *queue = loaderManager();
+    if (!queue) {
+        log->error(this, QStringLiteral("set url"), QStringLiteral("no download queue"));
+        return nullptr;
+    }
+    m_download = queue->add(m_url, options);
+    m_download->stop();
+    return m_download;
+}
+
+void DownloadedMediaElement::dropDownload()
+{
+    if (!m_download)
+        return;
+    DownloadItem *item = m_download;
+    m_download = nullptr;
+    disconnect(item, nullptr, this, nullptr);
+    if (manager::LoaderManager *queue = loaderManager())
+        queue->remove(item);
+}
+
+void DownloadedMediaElement::logDownloadFault()
+{
+    if (!m_download)
+        return;
+    const platform::HttpFault &fault = m_download->fault();
+    log->error(this, fault.isSecurity() ? QStringLiteral("onSecurityError") : QStringLiteral("onIOError"), fault.text());
+}
+
+bool DownloadedMediaElement::releaseOnce()
+{
+    if (m_finalized)
+        return false;
+    m_finalized = true;
+    dropDownload();
+    m_timer->stop();
+    disconnect(m_timer, nullptr, this, nullptr);
+    delete m_timer;
+    m_timer = nullptr;
+    return true;
+}
+
+void DownloadedMediaElement::announceDurationStart()
+{
+    if (log->isTrace())
+        log->tracemsg(this, QStringLiteral("startDurationPlay"), QStringLiteral("duration ") + QString::number(m_mediaDuration));
+    emit startDurationPlay();
+}
+
+void DownloadedMediaElement::showLoadingIndicator()
+{
+    if (QQuickItem *indicator = lbLoading(); indicator && !indicator->isVisible())
+        indicator->setVisible(true);
+}
+
+void DownloadedMediaElement::hideLoadingIndicator()
+{
+    if (QQuickItem *indicator = lbLoading(); indicator && indicator->isVisible())
+        indicator->setVisible(false);
+}
+
+} // namespace tolmaren::player::components

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/DownloadItem.h"
+#include "platform/DownloadOptions.h"
+#include "player/components/MediaElement.h"
+#include "player/model/PlaylistItemVO.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace tolmaren::log {
+class ILogger;
+}
+namespace tolmaren::manager {
+class LoaderManager;
+}
+namespace tolmaren::platform {
+class Timer;
+}
+
+namespace tolmaren::player::components {
+
+// What the picture, movie and video elements share: the address and its
+// download, held in the download queue until a start asks for it; the
+// playlist item with its schedule check; the selection mark; the loaded
+// state and the loading indicator part; the one-shot duration timer, made
+// at construction and dropped by finalize().
+class DownloadedMediaElement : public MediaElement
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
+    Q_PROPERTY(bool showLoadingProgress READ showLoadingProgress WRITE setShowLoadingProgress)
+public:
+    static constexpr double DEFAULT_MEDIA_DURATION = 5000;
+    static constexpr const char *LB_LOADING = "lbLoading";
+
+    ~DownloadedMediaElement() override;
+
+    QString url() const override { return m_url; }
+    // The schedule check of the playlist item; true without an item.
+    bool canPlay() const override;
+    void setSelected(bool selected) override { m_selected = selected; }
+    bool selected() const override { return m_selected; }
+
+    bool isLoaded() const { return m_isLoaded; }
+    bool showLoadingProgress() const { return m_showLoadingProgress; }
+    void setShowLoadingProgress(bool on) { m_showLoadingProgress = on; }
+    double mediaDuration() const { return m_mediaDuration; }
+
+    const model::PlaylistItemVOPtr &data() const { return m_data; }
+    virtual void setData(model::PlaylistItemVOPtr item) { m_data = std::move(item); }
+
+    manager::LoaderManager *loaderManager() const;
+    QQuickItem *lbLoading() const;
+    // The held or running download of the current address.
+    platform::DownloadItem *downloadItem() const { return m_download; }
+    bool durationRunning() const;
+
+signals:
+    void isLoadedChanged();
+
+protected:
+    DownloadedMediaElement(const QString &loggerName, QQuickItem *parent);
+
+    // None after finalize().
+    platform::Timer *durationTimer() const { return m_timer; }
+    // Stores the value only; each element decides what reaches the timer.
+    void storeMediaDuration(double ms) { m_mediaDuration = ms; }
+    void setLoaded(bool loaded);
+    bool finalized() const { return m_finalized; }
+
+    // Drops the download held before, adds the address to the download
+    // queue and holds the new item until its load(). None without a queue.
+    platform::DownloadItem *addHeldDownload(const platform::DownloadOptions &options);
+    // Removes the held download from the queue, by the item itself: another
+    // element may hold one of the same address.
+    void dropDownload();
+    // Logs the fault of the held download under its kind.
+    void logDownloadFault();
+
+    // Marks the element finalized and drops its download and its duration
+    // timer; false when it was finalized already.
+    bool releaseOnce();
+
+    // Logs the start of the count and announces it.
+    void announceDurationStart();
+
+    // The indicator part, shown or hidden at once when it exists.
+    void showLoadingIndicator();
+    void hideLoadingIndicator();
+
+    std::shared_ptr<log::ILogger> log;
+    QString m_url;
+    // Set by a new address, cleared when a start opens it.
+    bool m_urlChanged = false;
+
+private:
+    model::PlaylistItemVOPtr m_data;
+    QPointer<platform::DownloadItem> m_download;
+    platform::Timer *m_timer = nullptr;
+    double m_mediaDuration = DEFAULT_MEDIA_DURATION;
+    bool m_isLoaded = false;
+    bool m_showLoadingProgress = false;
+    bool m_selected = false;
+    bool m_finalized = false;
+};
+
+} // namespace tolmaren::player::components
