@@ -18,7 +18,7 @@ DownloadedMediaElement::DownloadedMediaElement(const QString &loggerName, QQuick
 
 DownloadedMediaElement::~DownloadedMediaElement()
 {
-    dropDownload();
+    removeDownload(m_download);
 }
 
 bool DownloadedMediaElement::canPlay() const
@@ -49,9 +49,19 @@ void DownloadedMediaElement::setLoaded(bool loaded)
     emit isLoadedChanged();
 }
 
+bool DownloadedMediaElement::takeUrl(const QString &url)
+{
+    if (m_finalized || url.isEmpty() || url == m_url)
+        return false;
+    log->debug(this, QStringLiteral("set url"), QStringLiteral("new value ") + url);
+    m_url = url;
+    m_urlChanged = true;
+    return true;
+}
+
 DownloadItem *DownloadedMediaElement::addHeldDownload(const platform::DownloadOptions &options)
 {
-    dropDownload();
+    removeDownload(m_download);
     manager::LoaderManager *queue = loaderManager();
     if (!queue) {
         log->error(this, QStringLiteral("set url"), QStringLiteral("no download queue"));
@@ -60,17 +70,6 @@ DownloadItem *DownloadedMediaElement::addHeldDownload(const platform::DownloadOp
     m_download = queue->add(m_url, options);
     m_download->stop();
     return m_download;
-}
-
-void DownloadedMediaElement::dropDownload()
-{
-    if (!m_download)
-        return;
-    DownloadItem *item = m_download;
-    m_download = nullptr;
-    disconnect(item, nullptr, this, nullptr);
-    if (manager::LoaderManager *queue = loaderManager())
-        queue->remove(item);
 }
 
 void DownloadedMediaElement::logDownloadFault()
@@ -86,7 +85,7 @@ bool DownloadedMediaElement::releaseOnce()
     if (m_finalized)
         return false;
     m_finalized = true;
-    dropDownload();
+    removeDownload(m_download);
     m_timer->stop();
     disconnect(m_timer, nullptr, this, nullptr);
     delete m_timer;

@@ -69,13 +69,13 @@ protected:
     void storeMediaDuration(double ms) { m_mediaDuration = ms; }
     void setLoaded(bool loaded);
     bool finalized() const { return m_finalized; }
+    // Takes a non-empty address other than the current one, while not
+    // finalized: logged, stored and marked changed. False when refused.
+    bool takeUrl(const QString &url);
 
     // Drops the download held before, adds the address to the download
     // queue and holds the new item until its load(). None without a queue.
     platform::DownloadItem *addHeldDownload(const platform::DownloadOptions &options);
-    // Removes the held download from the queue, by the item itself: another
-    // element may hold one of the same address.
-    void dropDownload();
     // Logs the fault of the held download under its kind.
     void logDownloadFault();
 

@@ -34,11 +34,8 @@ void ImageElement::setMediaDuration(double ms)
 
 void ImageElement::setUrl(const QString &url)
 {
-    if (finalized() || url.isEmpty() || url == m_url)
+    if (!takeUrl(url))
         return;
-    log->debug(this, QStringLiteral("set url"), QStringLiteral("new value ") + url);
-    m_url = url;
-    m_urlChanged = true;
     m_pendingBytes.clear();
     if (ImageControl *image = imageContainer())
         image->cancelDecode();

@@ -1,5 +1,7 @@
 #include "player/components/MediaElement.h"
 
+#include "manager/LoaderManager.h"
+#include "platform/DownloadItem.h"
 #include "platform/FadeEffect.h"
 
 #include <QRandomGenerator>
@@ -13,5 +15,16 @@ MediaElement::MediaElement(QQuickItem *parent)
 }
 
 MediaElement::~MediaElement() = default;
+
+void MediaElement::removeDownload(QPointer<platform::DownloadItem> &download)
+{
+    if (!download)
+        return;
+    platform::DownloadItem *item = download;
+    download = nullptr;
+    disconnect(item, nullptr, this, nullptr);
+    if (manager::LoaderManager *queue = manager::LoaderManager::instance())
+        queue->remove(item);
+}
 
 } // namespace tolmaren::player::components

@@ -6,6 +6,10 @@
 
 #include <QPointer>
 
+namespace tolmaren::platform {
+class DownloadItem;
+}
+
 namespace tolmaren::player::components {
 
 // The base of the playlist's elements: a skinnable component that is its
@@ -37,6 +41,12 @@ signals:
     void startDurationPlay();
     // MediaElementEvent::FINISH_DURATION_PLAY
     void finishDurationPlay();
+
+protected:
+    // Unhooks the element from the download, empties the pointer and
+    // removes the item from the download queue by the item itself: another
+    // element may hold one of the same address.
+    void removeDownload(QPointer<platform::DownloadItem> &download);
 
 private:
     QPointer<platform::FadeEffect> m_addedEffect;

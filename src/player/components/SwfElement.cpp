@@ -74,11 +74,8 @@ double SwfElement::soundVolume() const
 
 void SwfElement::setUrl(const QString &url)
 {
-    if (finalized() || url.isEmpty() || url == m_url)
+    if (!takeUrl(url))
         return;
-    log->debug(this, QStringLiteral("set url"), QStringLiteral("new value ") + url);
-    m_url = url;
-    m_urlChanged = true;
     m_pendingBytes.clear();
     registerDownload(false);
 }

@@ -52,7 +52,7 @@ ContentPlayerElement::ContentPlayerElement(QQuickItem *parent)
 ContentPlayerElement::~ContentPlayerElement()
 {
     m_loadingSwitch.cancel();
-    dropDownloadItem();
+    removeDownload(m_downloadItem);
 }
 
 platform::DownloadQueue *ContentPlayerElement::loaderManager()
@@ -77,7 +77,7 @@ void ContentPlayerElement::setUrl(const QString &url)
 
 void ContentPlayerElement::registerDownload(bool updateContent)
 {
-    dropDownloadItem();
+    removeDownload(m_downloadItem);
     platform::DownloadQueue *queue = loaderManager();
     if (!queue) {
         log->error(this, QStringLiteral("url"), QStringLiteral("no download queue for ") + m_url);
@@ -102,18 +102,6 @@ void ContentPlayerElement::registerDownload(bool updateContent)
             log->error(this, QStringLiteral("onError"), errorMessage(std::current_exception()));
         }
     });
-}
-
-void ContentPlayerElement::dropDownloadItem()
-{
-    if (!m_downloadItem)
-        return;
-    DownloadItem *item = m_downloadItem;
-    m_downloadItem = nullptr;
-    disconnect(item, nullptr, this, nullptr);
-    // This very item: another element may hold a download of the same address.
-    if (platform::DownloadQueue *queue = loaderManager())
-        queue->remove(item);
 }
 
 void ContentPlayerElement::forgetCachedCopy()
@@ -238,7 +226,7 @@ void ContentPlayerElement::destroyPlayer()
 void ContentPlayerElement::finalize()
 {
     m_finalized = true;
-    dropDownloadItem();
+    removeDownload(m_downloadItem);
     try {
         destroyPlayer();
     } catch (...) {

@@ -115,7 +115,6 @@ protected:
 
 private:
     void registerDownload(bool updateContent);
-    void dropDownloadItem();
     // Counts the duration over the view tree; may throw from the views.
     void play();
     void parseFailed(const QString &operation, const QString &errorText);
