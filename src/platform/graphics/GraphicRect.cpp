@@ -29,9 +29,9 @@ Qt::PenJoinStyle jointOf(const QString &joints)
     return Qt::RoundJoin;
 }
 
-// Largest side of the picture a blur is drawn into; a larger drawing (a
-// malformed record's size) is drawn sharp.
-constexpr double MAX_BLUR_SIDE = 8192;
+// Largest picture a blur is drawn into (its cost grows with the area); a
+// larger drawing, such as one of a malformed record's size, is drawn sharp.
+constexpr double MAX_BLUR_PIXELS = 4096.0 * 4096.0;
 
 bool positive(double v)
 {
@@ -125,7 +125,7 @@ void GraphicRect::paint(QPainter *painter)
     const int padY = BoxBlur::spreadY(*m_blur);
     const double imageWidth = std::ceil(bounds.width()) + 2.0 * padX;
     const double imageHeight = std::ceil(bounds.height()) + 2.0 * padY;
-    if (!(imageWidth <= MAX_BLUR_SIDE && imageHeight <= MAX_BLUR_SIDE)) {
+    if (!(imageWidth * imageHeight <= MAX_BLUR_PIXELS)) {
         paintShape(painter, bounds);
         return;
     }

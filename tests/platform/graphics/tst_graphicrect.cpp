@@ -244,21 +244,21 @@ private slots:
     // A malformed record's size: too large to blur, the box is drawn sharp.
     void hugeBlurredBoxIsDrawnSharp_data()
     {
-        QTest::addColumn<double>("side");
-        QTest::newRow("wider than a blur picture") << 20000.0;
-        QTest::newRow("beyond a whole number") << 1e12;
-        QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("larger than a blur picture") << QSizeF(3000, 6000);
+        QTest::newRow("beyond a whole number") << QSizeF(1e12, 100);
+        QTest::newRow("infinite") << QSizeF(std::numeric_limits<double>::infinity(), 100);
     }
     void hugeBlurredBoxIsDrawnSharp()
     {
-        QFETCH(double, side);
-        Stage s(QSizeF(side, 100));
+        QFETCH(QSizeF, size);
+        Stage s(size);
         s.rect.setFill(SolidColorFill{0xffffff, 1});
         s.rect.setBlur(BlurFilter{20, 20, BlurFilter::HIGH});
         const QImage grab = s.window.grab();
-        if (side < 1e6)
-            QVERIFY(s.window.pixelIs(0, 50, Qt::white));
         QVERIFY(!grab.isNull());
+        if (size.width() < 1e6)
+            QVERIFY(s.window.pixelIs(0, 50, Qt::white));
     }
 };
 
