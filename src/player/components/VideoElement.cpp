@@ -7,9 +7,11 @@
 #include "utils/ValueReadings.h"
 
 #include <QQuickWindow>
+#include <QUrl>
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace tolmaren::player::components {
 
@@ -94,12 +96,13 @@ void VideoElement::setUrl(const QString &url)
     setLoaded(false);
 }
 
-void VideoElement::registerDownload()
+void VideoElement::registerDownload(bool fromNetwork)
 {
     DownloadOptions options;
     options.type = DownloadOptions::Type::Binary;
     // The stream plays its own copy: the bytes only fill the file cache.
     options.contentUnread = true;
+    options.updateContent = fromNetwork;
     // Held until the stream is opened.
     if (DownloadItem *item = addHeldDownload(options))
         connect(item, &DownloadItem::error, this, &VideoElement::onDownloadError);
@@ -132,7 +135,7 @@ void VideoElement::openStream(VideoLoader *loader)
     loader->setEndAt(m_end);
     // Setting the source sets the stream up at once: a selected element
     // starts counting inside the assignment.
-    if (::tolmaren::utils::CacheUtil::isCached(m_url)) {
+    if (!std::exchange(m_bypassCache, false) && ::tolmaren::utils::CacheUtil::isCached(m_url)) {
         loader->setSource(::tolmaren::utils::CacheUtil::getFilePath(m_url));
     } else if (DownloadItem *item = downloadItem()) {
         item->load();
@@ -189,6 +192,11 @@ void VideoElement::onVideoStateChanged(PlayerState state)
             if (isLoaded()) {
                 log->debug(this, QStringLiteral("onVideoStateChanged"), QStringLiteral("no longer loaded ") + m_url);
                 setLoaded(false);
+            }
+            // A bad copy in the file cache would fail at every turn.
+            if (VideoLoader *loader = videoContainer(); loader && QUrl(loader->source()).isLocalFile()) {
+                m_bypassCache = true;
+                registerDownload(true);
             }
             if (showLoadingProgress())
                 hideIndicator();

@@ -71,7 +71,8 @@ protected:
     void partRemoved(const QString &name, QObject *instance) override;
 
 private:
-    void registerDownload();
+    // fromNetwork: past the cache file, which is written again.
+    void registerDownload(bool fromNetwork = false);
     void openStream(VideoLoader *loader);
     void onVideoStateChanged(VideoLoader::PlayerState state);
     void checkLoaded();
@@ -87,6 +88,8 @@ private:
     double m_end;
     double m_soundVolume;
     bool m_disableDuration = false;
+    // The cache file failed to play: the next opening streams the address.
+    bool m_bypassCache = false;
 };
 
 } // namespace tolmaren::player::components

@@ -219,6 +219,41 @@ private slots:
         QCOMPARE(v->finished.count(), 0);
     }
 
+    // A cache file that does not play (an error page served as the video)
+    // is not played at every turn for good: the next turn streams the
+    // network address and downloads the file into the cache again.
+    void aCacheFileThatFailsIsFetchedAgain()
+    {
+        TempUserFolder folder;
+        VirtualClock clock;
+        ScriptedVideo video;
+        LoaderManager queue(true);
+        QVERIFY(CacheUtil::cacheBytesToFile("<html>busy</html>", service.url(VIDEO)));
+        const QString cacheFile = CacheUtil::getFilePath(service.url(VIDEO));
+        OffscreenWindow window;
+        auto v = element(&window);
+        v->e->startPlay();
+        QCOMPARE(v->loader()->source(), cacheFile);
+        video.stream()->notify(Code::PlayFailed);
+        clock.runDue();
+        QCOMPARE(v->finished.count(), 1);
+
+        v->e->setSelected(false);
+        v->e->setSelected(true);
+        v->e->startPlay();
+        QCOMPARE(v->loader()->source(), service.url(VIDEO));
+        QVERIFY(waitFor(clock, [&] { return service.requestCount(VIDEO) == 1 && !v->e->downloadItem()->loading(); }));
+        QFile cached(QUrl(cacheFile).toLocalFile());
+        QVERIFY(cached.open(QIODevice::ReadOnly));
+        QCOMPARE(cached.readAll(), BYTES);
+
+        // The turn after plays the fresh cache file.
+        video.stream()->notify(Code::PlayFailed);
+        clock.runDue();
+        v->e->startPlay();
+        QCOMPARE(v->loader()->source(), cacheFile);
+    }
+
     void theStreamedFileFillsTheCache()
     {
         TempUserFolder folder;
