@@ -303,10 +303,12 @@ void ScreenPlayerPlaylist::noteCountedDuration()
     const qint64 counted = platform::Scheduler::instance().now() - m_countStartedAt;
     m_countStartedAt = -1;
     // A video counts from its set-up and may fail soon after; an item of
-    // 0 s counts nothing. Neither keeps a failing list from spinning.
-    // A millisecond of slack: the start may be noted a tick after its timer.
+    // 0 s counts nothing. Neither keeps a failing list from spinning. A
+    // finish before half the duration is such a failure; the start may be
+    // announced a little after its timer started (a movie shows its first
+    // frame in between).
     const qint64 due = platform::Timer::clampDelay(m_countingMs);
-    if (due < 1 || counted + 1 < due)
+    if (due < 1 || counted * 2 < due)
         return;
     m_roundCounted = true;
     if (m_idleLogged) {

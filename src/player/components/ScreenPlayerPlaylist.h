@@ -26,10 +26,10 @@ class MediaElement;
 // It owns its elements and the show and hide fades they all share. It is
 // never shown itself.
 //
-// A round in which no element counted its whole duration (every item
-// outside its schedule, every element failing, even after its start, or
-// every item lasting 0 ms) is followed by a pause before the next round,
-// so that such a list does not spin.
+// A round in which no element counted its duration (every item outside its
+// schedule, every element failing, even soon after its start, or every
+// item lasting 0 ms) is followed by a pause before the next round, so that
+// such a list does not spin.
 class ScreenPlayerPlaylist : public platform::SkinnableComponent
 {
     Q_OBJECT
@@ -95,7 +95,7 @@ private:
     void onMediaFinishDurationPlay();
     // durationMs: how long the element counts when nothing fails.
     void onMediaStartDurationPlay(double durationMs);
-    // A finish no earlier than the started element's duration counts the round.
+    // A finish after at least half the started element's duration counts the round.
     void noteCountedDuration();
     void onEffectStart(platform::FadeEffect *effect);
     // Steps to the next element, pausing first at the end of an idle round.
@@ -111,7 +111,7 @@ private:
     std::unique_ptr<platform::FadeEffect> m_hideEffect;
     platform::Timeout m_nextItem;
     platform::Timeout m_nextRound;
-    // Some element counted its whole duration since index 0 was last selected.
+    // Some element counted its duration since index 0 was last selected.
     bool m_roundCounted = false;
     // The count under way: when it started (-1: none) and how long it lasts.
     qint64 m_countStartedAt = -1;

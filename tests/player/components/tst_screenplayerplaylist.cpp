@@ -309,8 +309,9 @@ private slots:
         QTest::newRow("items of 0 s") << 0.0 << 0 << true;
         // A video starts counting at its set-up and fails soon after.
         QTest::newRow("failing after their start") << 2.0 << 0 << true;
-        QTest::newRow("failing before their end") << 2.0 << 1990 << true;
+        QTest::newRow("failing early") << 2.0 << 999 << true;
         QTest::newRow("whole durations") << 2.0 << 2000 << false;
+        QTest::newRow("start announced late") << 2.0 << 1990 << false;
     }
     void roundCountsOnlyWholeDurations()
     {
