@@ -3,6 +3,7 @@
 #include "creative/player/content/element/model/ClockPlayerVO.h"
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
 #include "creative/player/content/element/model/PhotoPlayerVO.h"
+#include "creative/player/content/element/model/SlideshowPlayerVO.h"
 #include "creative/player/content/element/model/SwfPlayerVO.h"
 #include "creative/player/content/element/model/TextPlayerVO.h"
 #include "creative/player/content/element/model/TextSimplePlayerVO.h"
@@ -10,6 +11,7 @@
 #include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
 #include "creative/player/content/element/view/PhotoPlayer.h"
+#include "creative/player/content/element/view/SlideshowPlayer.h"
 #include "creative/player/content/element/view/SwfPlayer.h"
 #include "creative/player/content/element/view/TextPlayer.h"
 #include "creative/player/content/element/view/TextSimplePlayer.h"
@@ -61,6 +63,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::SwfPlayerVO, SwfPlayer>();
     mapModel<model::VideoPlayerVO, VideoPlayer>();
     mapModel<model::ClockPlayerVO, ClockPlayer>();
+    mapModel<model::SlideshowPlayerVO, SlideshowPlayer>();
     referenceSerializationClasses();
 }
 
