@@ -1,60 +1,21 @@
 #pragma once
 
-#include "platform/graphics/BlurFilter.h"
-#include "platform/graphics/Fill.h"
-#include "platform/graphics/Stroke.h"
-
-#include <QQuickPaintedItem>
-#include <QtQml/qqmlregistration.h>
-
-#include <optional>
+#include "platform/graphics/GraphicElement.h"
 
 namespace tolmaren::platform::graphics {
 
-// A rectangle of the drawing layer over the item's bounds: an optional fill,
-// an optional stroke and an optional blur of the whole drawing.
-//
-// The stroke lies inside the bounds: a stroke of weight w covers the outer w
-// pixels. Its caps and joints follow the stroke (round joints round the
-// outer corners). A dashed stroke is drawn as dashes and gaps of its pixel
-// lengths, from the top-left corner clockwise, with flat dash ends so that
-// each dash is exactly as long as asked; a dash or gap that is not a
-// positive number gives a solid line.
-class GraphicRect : public QQuickPaintedItem
+// A rectangle of the drawing layer over the item's bounds (fill, stroke and
+// blur as every drawing element). Round joints round the outer corners; a
+// dashed outline runs from the top-left corner clockwise.
+class GraphicRect : public GraphicElement
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool hasFill READ hasFill NOTIFY fillChanged)
-    Q_PROPERTY(bool hasStroke READ hasStroke NOTIFY strokeChanged)
-    Q_PROPERTY(bool blurred READ blurred NOTIFY blurChanged)
 public:
     explicit GraphicRect(QQuickItem *parent = nullptr);
 
-    const std::optional<Fill> &fill() const { return m_fill; }
-    void setFill(const std::optional<Fill> &fill);
-    bool hasFill() const { return m_fill.has_value(); }
-
-    const std::optional<Stroke> &stroke() const { return m_stroke; }
-    void setStroke(const std::optional<Stroke> &stroke);
-    bool hasStroke() const { return m_stroke.has_value(); }
-
-    const std::optional<BlurFilter> &blur() const { return m_blur; }
-    void setBlur(const std::optional<BlurFilter> &blur);
-    bool blurred() const { return m_blur.has_value(); }
-
-    void paint(QPainter *painter) override;
-
-signals:
-    void fillChanged();
-    void strokeChanged();
-    void blurChanged();
-
-private:
-    void paintShape(QPainter *painter, const QRectF &bounds) const;
-
-    std::optional<Fill> m_fill;
-    std::optional<Stroke> m_stroke;
-    std::optional<BlurFilter> m_blur;
+protected:
+    void paintShape(QPainter *painter, const QRectF &bounds) const override;
 };
 
 } // namespace tolmaren::platform::graphics

@@ -3,6 +3,7 @@
 #include "creative/player/content/element/model/ClockPlayerVO.h"
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
 #include "creative/player/content/element/model/PhotoPlayerVO.h"
+#include "creative/player/content/element/model/ShapePlayerVO.h"
 #include "creative/player/content/element/model/SlideshowPlayerVO.h"
 #include "creative/player/content/element/model/SwfPlayerVO.h"
 #include "creative/player/content/element/model/TextPlayerVO.h"
@@ -11,6 +12,7 @@
 #include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
 #include "creative/player/content/element/view/PhotoPlayer.h"
+#include "creative/player/content/element/view/ShapePlayer.h"
 #include "creative/player/content/element/view/SlideshowPlayer.h"
 #include "creative/player/content/element/view/SwfPlayer.h"
 #include "creative/player/content/element/view/TextPlayer.h"
@@ -64,6 +66,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::VideoPlayerVO, VideoPlayer>();
     mapModel<model::ClockPlayerVO, ClockPlayer>();
     mapModel<model::SlideshowPlayerVO, SlideshowPlayer>();
+    mapModel<model::ShapePlayerVO, ShapePlayer>();
     referenceSerializationClasses();
 }
 
