@@ -7,6 +7,7 @@
 #include "creative/player/content/element/model/SlideshowPlayerVO.h"
 #include "creative/player/content/element/model/SwfPlayerVO.h"
 #include "creative/player/content/element/model/TextPlayerVO.h"
+#include "creative/player/content/element/model/TickerPlayerVO.h"
 #include "creative/player/content/element/model/TextSimplePlayerVO.h"
 #include "creative/player/content/element/model/VideoPlayerVO.h"
 #include "creative/player/content/element/view/ClockPlayer.h"
@@ -17,6 +18,7 @@
 #include "creative/player/content/element/view/SwfPlayer.h"
 #include "creative/player/content/element/view/TextPlayer.h"
 #include "creative/player/content/element/view/TextSimplePlayer.h"
+#include "creative/player/content/element/view/TickerPlayer.h"
 #include "creative/player/content/element/view/VideoPlayer.h"
 #include "log/Logger.h"
 #include "platform/Platform.h"
@@ -67,6 +69,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::ClockPlayerVO, ClockPlayer>();
     mapModel<model::SlideshowPlayerVO, SlideshowPlayer>();
     mapModel<model::ShapePlayerVO, ShapePlayer>();
+    mapModel<model::TickerPlayerVO, TickerPlayer>();
     referenceSerializationClasses();
 }
 
