@@ -8,6 +8,14 @@ TickerPlayer::TickerPlayer(QQuickItem *parent)
     setImplicitHeight(MIN_HEIGHT);
 }
 
+void TickerPlayer::createChildren()
+{
+    rollingtext::RollingTextBasePlayer::createChildren();
+    // The skin has set the implicit size from its own.
+    if (implicitHeight() < MIN_HEIGHT)
+        setImplicitHeight(MIN_HEIGHT);
+}
+
 std::shared_ptr<model::rollingtext::RollingTextPlayerVO> TickerPlayer::rollingTextModelElement() const
 {
     return std::dynamic_pointer_cast<model::rollingtext::RollingTextPlayerVO>(modelElement());

@@ -11,6 +11,7 @@ class TickerPlayer : public rollingtext::RollingTextBasePlayer
 {
     Q_OBJECT
 public:
+    // The least height the ticker asks of a layout; the width keeps the base's 10.
     static constexpr double MIN_HEIGHT = 22;
 
     explicit TickerPlayer(QQuickItem *parent = nullptr);
@@ -18,6 +19,9 @@ public:
     std::shared_ptr<model::rollingtext::RollingTextPlayerVO> rollingTextModelElement() const;
 
     void updateFromModel(const RecordPtr &previous) override;
+
+protected:
+    void createChildren() override;
 };
 
 } // namespace tolmaren::creative::player::content::element::view

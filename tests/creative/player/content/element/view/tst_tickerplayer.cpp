@@ -130,8 +130,14 @@ private slots:
 
     void minimumHeight()
     {
+        VirtualClock clock;
+        OffscreenWindow window(120, 80);
         TickerPlayer ticker;
         QCOMPARE(ticker.implicitHeight(), TickerPlayer::MIN_HEIGHT);
+        window.add(&ticker);
+        QVERIFY(ticker.skin());
+        QCOMPARE(ticker.implicitHeight(), TickerPlayer::MIN_HEIGHT);
+        QCOMPARE(ticker.implicitWidth(), 10.0);
     }
 };
 

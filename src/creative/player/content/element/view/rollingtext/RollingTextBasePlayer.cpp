@@ -67,6 +67,10 @@ RollingTextBasePlayer::RollingTextBasePlayer(QQuickItem *parent)
 
 RollingTextBasePlayer::~RollingTextBasePlayer()
 {
+    // The skin, and the frames in it, go after this part of the view.
+    for (LayoutGroup *frame : {m_frame1.data(), m_frame2.data()})
+        if (frame)
+            frame->disconnect(this);
     m_pass.cancel();
     platform::FrameTicker::instance().remove(m_enterFrame);
 }

@@ -5,6 +5,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QTextOption>
 
 namespace tolmaren::creative::player::content::element::view::rollingtext {
 
@@ -150,7 +151,7 @@ void TextEntryPlayer::applyDirection()
         if (!l)
             continue;
         // A row shows each label at its text's width; a column wraps.
-        l->setProperty("wrapMode", m_isHorizontal ? 0 : 3 /* Text.Wrap */);
+        l->setProperty("wrapMode", int(m_isHorizontal ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere));
         m_textGroup->setSizeRule(l, label);
     }
 }

@@ -467,6 +467,32 @@ private slots:
         QVERIFY(!s.player->scrolling());
     }
 
+    void theViewportFollowsTheElementLessItsFrame()
+    {
+        QJsonObject json = record(rolling("up", 10));
+        json.insert("frameStroke", QJsonObject{{"objectType", "SolidColorStroke"}, {"color", 255}, {"weight", 4}});
+        Stage s(json);
+        QCOMPARE(s.player->viewportGroup()->size(), QSizeF(192, 392));
+        QCOMPARE(s.lead()->width(), 192.0);
+        QCOMPARE(s.lead()->height(), 392.0);
+        s.player->setSize(QSizeF(150, 300));
+        s.clock.runDue();
+        QCOMPARE(s.player->viewportGroup()->size(), QSizeF(142, 292));
+        QCOMPARE(s.lead()->width(), 142.0);
+        QCOMPARE(s.player->resetMatrix(), 292.0);
+        QCOMPARE(entryAt(s.lead(), 0)->width(), 142.0);
+
+        // The error box exists from the first error on, over the element.
+        QVERIFY(!s.player->errorLabel());
+        s.player->setSkinState("error");
+        QVERIFY(s.player->errorLabel());
+        QVERIFY(s.player->errorBox()->isVisible());
+        QCOMPARE(s.player->errorBox()->size(), QSizeF(150, 300));
+        s.player->setSkinState(RollingTextBasePlayer::STATE_PLAYING);
+        QVERIFY(s.player->errorBox());
+        QVERIFY(!s.player->errorBox()->isVisible());
+    }
+
     void traceWritesStatisticsOncePerSecond()
     {
         tolmaren::test::LogCapture capture(tolmaren::log::LogLevel::TRACE);
