@@ -65,11 +65,18 @@ QString titleShown(LayoutGroup *frame, int i = 0)
     return e ? e->firstLabel()->property("text").toString() : QString();
 }
 
+// Runs motion steps at a cadence of the test's choosing.
+class SteppedTicker : public TickerPlayer
+{
+public:
+    using TickerPlayer::renderMotion;
+};
+
 // A ticker on a stage; time starts at 0 on the virtual clock.
 struct Stage {
     VirtualClock clock;
     OffscreenWindow window{240, 440};
-    std::unique_ptr<TickerPlayer> player = std::make_unique<TickerPlayer>();
+    std::unique_ptr<TickerPlayer> player = std::make_unique<SteppedTicker>();
     std::shared_ptr<TickerPlayerVO> vo;
 
     explicit Stage(const QJsonObject &json)
@@ -149,6 +156,24 @@ private slots:
         s.player->resume();
         s.clock.advance(17);
         QCOMPARE(s.lead()->y(), before - 0.5);
+    }
+
+    void theFrameTimeFactorKeepsTheSpeedAt30FramesASecond()
+    {
+        Stage s(record(rolling("up", 10)));
+        s.startAndStep();
+        // No frame-driven steps: the test steps every 33 ms itself.
+        s.player->pause();
+        auto *stepped = static_cast<SteppedTicker *>(s.player.get());
+        s.clock.advance(33);
+        stepped->renderMotion();
+        const double y = s.lead()->y();
+        for (int i = 0; i < 30; ++i) {
+            s.clock.advance(33);
+            stepped->renderMotion();
+        }
+        // 30 steps of 33 ms: each about twice the 0.5 px step, 29.7 px in all.
+        QVERIFY(std::abs(y - s.lead()->y() - 30 * 0.5 * 1.98) < 1e-6);
     }
 
     void shortContentWrapsOneViewportApartWithoutAGap()
