@@ -11,7 +11,6 @@
 #include "utils/JSONC.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QUrl>
