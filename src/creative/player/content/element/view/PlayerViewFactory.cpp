@@ -10,6 +10,7 @@
 #include "creative/player/content/element/model/TickerPlayerVO.h"
 #include "creative/player/content/element/model/TextSimplePlayerVO.h"
 #include "creative/player/content/element/model/VideoPlayerVO.h"
+#include "creative/player/content/element/model/facebook/FacebookAlbumPlayerVO.h"
 #include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
 #include "creative/player/content/element/view/PhotoPlayer.h"
@@ -20,6 +21,7 @@
 #include "creative/player/content/element/view/TextSimplePlayer.h"
 #include "creative/player/content/element/view/TickerPlayer.h"
 #include "creative/player/content/element/view/VideoPlayer.h"
+#include "creative/player/content/element/view/facebook/FacebookAlbumPlayer.h"
 #include "log/Logger.h"
 #include "platform/Platform.h"
 #include "utils/ObjectsUtil.h"
@@ -70,6 +72,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::SlideshowPlayerVO, SlideshowPlayer>();
     mapModel<model::ShapePlayerVO, ShapePlayer>();
     mapModel<model::TickerPlayerVO, TickerPlayer>();
+    mapModel<model::facebook::FacebookAlbumPlayerVO, facebook::FacebookAlbumPlayer>();
     referenceSerializationClasses();
 }
 
