@@ -233,6 +233,53 @@ private slots:
         QCOMPARE(onScreen(*s.album), QStringList({red}));
     }
 
+    // A start 20 s after the last load began asks nothing and schedules the
+    // reload for the rest of the minute.
+    void aStartInsideTheIntervalWaitsForItsEnd()
+    {
+        LogCapture log;
+        service.setAnswer(FQL, FakeService::Answer::json(photosAnswer({red, blue})));
+        Stage s(albumRecord({{"albumIds", QJsonArray{"10"}}}));
+        s.album->start();
+        QVERIFY(s.waitLoaded());
+        s.album->stop();
+        QVERIFY(!s.album->reloadTimer().running());
+        s.at(20000);
+        s.album->start();
+        QCOMPARE(service.requestCount(FQL), 1);
+        QVERIFY(log.contains(QStringLiteral("scheduling reload in 40 sec")));
+        QCOMPARE(s.album->reloadTimer().delay(), 40000);
+        s.at(59999);
+        QCOMPARE(service.requestCount(FQL), 1);
+        s.at(60000);
+        QVERIFY(QTest::qWaitFor([&] { return service.requestCount(FQL) == 2; }, IO_WAIT));
+    }
+
+    // A record replaced while its query is pending: the source starts
+    // afresh with the new record, and the old query counts for nothing.
+    void aReplacedRecordStartsAfresh()
+    {
+        FakeService::Answer held = FakeService::Answer::json(photosAnswer({red}));
+        held.hold = true;
+        service.setAnswer(FQL, held);
+        Stage s(albumRecord({{"albumIds", QJsonArray{"10"}}}));
+        s.album->start();
+        QVERIFY(QTest::qWaitFor([&] { return service.waitingCount() == 1; }, IO_WAIT));
+        service.setAnswer(FQL, FakeService::Answer::json(photosAnswer({blue})));
+        s.album->setModelElement(albumRecord({{"albumIds", QJsonArray{"20"}}}));
+        QVERIFY(s.album->isStarted());
+        QVERIFY(!s.album->isLoaded());
+        QVERIFY(s.waitLoaded());
+        QCOMPARE(service.requestCount(FQL), 2);
+        QVERIFY(queryOf(service.requests(FQL).at(1)).contains(QStringLiteral("IN ('20')")));
+        // The old answer comes late and changes nothing.
+        service.release(FQL);
+        QTest::qWait(100);
+        s.at(0);
+        QCOMPARE(s.album->urls(), QStringList({blue}));
+        QCOMPARE(onScreen(*s.album), QStringList({blue}));
+    }
+
     // A token past its end, or no record: the text shows, nothing is asked
     // and no reload is scheduled.
     void refusedWithoutAQuery_data()
