@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace tolmaren::creative::player::content::element::view::ftp {
+
+// One file of an FTP folder listing, with the picture fetched for it.
+// The password travels only to the proxy: identities and texts meant for
+// logs or the screen use maskedUrl(), which shows neither user nor digest.
+class FTPData : public QObject
+{
+    Q_OBJECT
+public:
+    FTPData(const QString &fileName, const QString &host, const QString &path, const QString &user,
+            const QString &password, double modifiedMs, double size, QObject *parent = nullptr);
+
+    // user, "/", the lower-case hex MD5 of the password, "@ftp://", host, "/", path.
+    static QString folderIdentity(const QString &user, const QString &password, const QString &host,
+                                  const QString &path);
+    // The identity with user and digest replaced by "****".
+    static QString maskedIdentity(const QString &host, const QString &path);
+
+    const QString &fileName() const { return m_fileName; }
+    const QString &host() const { return m_host; }
+    const QString &path() const { return m_path; }
+    const QString &user() const { return m_user; }
+    const QString &password() const { return m_password; }
+    const QString &url() const { return m_url; }
+    QString maskedUrl() const;
+    double modifiedMs() const { return m_modifiedMs; }
+    qint32 bytesAvailable() const { return m_bytesAvailable; }
+    qint32 bytesTotal() const { return m_bytesAvailable; }
+    qint32 bytesLoaded() const { return m_bytesLoaded; }
+    const QImage &data() const { return m_data; }
+    const std::optional<QString> &error() const { return m_error; }
+    // A fetch of this record finished (with a picture, complete or not).
+    bool fetched() const { return m_fetched; }
+
+    bool loadComplete() const { return m_bytesLoaded == m_bytesAvailable; }
+    // Another identity, an earlier listed time here, or another size.
+    bool isModified(const FTPData &other) const;
+
+    void setBytesLoaded(qint32 value);
+    void setData(const QImage &value);
+    void setError(const std::optional<QString> &value);
+    void setFetched() { m_fetched = true; }
+
+    QString toString() const;
+
+signals:
+    // Sent only when the value really changes.
+    void propertyChange(const QString &property, const QVariant &oldValue, const QVariant &newValue);
+
+private:
+    QString m_fileName;
+    QString m_host;
+    QString m_path;
+    QString m_user;
+    QString m_password;
+    QString m_url;
+    double m_modifiedMs = 0;
+    qint32 m_bytesAvailable = 0;
+    qint32 m_bytesLoaded = 0;
+    QImage m_data;
+    std::optional<QString> m_error;
+    bool m_fetched = false;
+};
+
+} // namespace tolmaren::creative::player::content::element::view::ftp
