@@ -7,6 +7,7 @@
 #include "creative/player/content/element/model/SlideshowPlayerVO.h"
 #include "creative/player/content/element/model/SwfPlayerVO.h"
 #include "creative/player/content/element/model/TextPlayerVO.h"
+#include "creative/player/content/element/model/RssPlayerVO.h"
 #include "creative/player/content/element/model/TickerPlayerVO.h"
 #include "creative/player/content/element/model/TextSimplePlayerVO.h"
 #include "creative/player/content/element/model/VideoPlayerVO.h"
@@ -19,6 +20,7 @@
 #include "creative/player/content/element/view/SwfPlayer.h"
 #include "creative/player/content/element/view/TextPlayer.h"
 #include "creative/player/content/element/view/TextSimplePlayer.h"
+#include "creative/player/content/element/view/RssPlayer.h"
 #include "creative/player/content/element/view/TickerPlayer.h"
 #include "creative/player/content/element/view/VideoPlayer.h"
 #include "creative/player/content/element/view/facebook/FacebookAlbumPlayer.h"
@@ -73,6 +75,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::ShapePlayerVO, ShapePlayer>();
     mapModel<model::TickerPlayerVO, TickerPlayer>();
     mapModel<model::facebook::FacebookAlbumPlayerVO, facebook::FacebookAlbumPlayer>();
+    mapModel<model::RssPlayerVO, RssPlayer>();
     referenceSerializationClasses();
 }
 
