@@ -1,5 +1,6 @@
 #include "player/utils/PlayerLoader.h"
 
+#include "log/Guarded.h"
 #include "log/Logger.h"
 #include "manager/ServerManager.h"
 #include "platform/HttpClient.h"
@@ -34,18 +35,6 @@ const QString SCREEN_PATH = QStringLiteral("/screen/screen/");
 const QString PLAYLIST_PATH = QStringLiteral("/screen/screenPlaylist/");
 const QString SCREEN_KEY_FIELD = QStringLiteral("screenKey");
 
-// Runs f at a Qt boundary: nothing it throws goes further than a log line.
-template <typename F>
-void guarded(const log::ILogger &log, const QObject *source, const QString &operation, F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        log.error(source, operation, QString::fromUtf8(e.what()));
-    } catch (...) {
-        log.error(source, operation, QStringLiteral("unknown error"));
-    }
-}
 
 } // namespace
 
@@ -56,7 +45,7 @@ PlayerLoader::PlayerLoader(QObject *parent)
     PlaylistItemVO::registerClassAlias();
     m_refreshTimer = new platform::Timer(120000, 0, this);
     connect(m_refreshTimer, &platform::Timer::timer, this, [this] {
-        guarded(*m_log, this, QStringLiteral("onRefreshTick"), [this] { onRefreshTick(); });
+        log::guarded(*m_log, this, QStringLiteral("onRefreshTick"), [this] { onRefreshTick(); });
     });
 }
 
@@ -87,7 +76,7 @@ void PlayerLoader::loadPlayer(const QString &key, const std::optional<conf::Play
             m_conf->initialUpdateDelay,
             [this] {
                 m_delayedStart = platform::Timeout();
-                guarded(*m_log, this, QStringLiteral("onDelayedStart"), [this] { startPlaylistRefresh(true); });
+                log::guarded(*m_log, this, QStringLiteral("onDelayedStart"), [this] { startPlaylistRefresh(true); });
             },
             this);
         loadFromCache();
@@ -170,7 +159,7 @@ void PlayerLoader::onResult(Request request, const HttpResponse &response)
     const QString &operation = operations[int(request)];
     if (m_destroyed)
         return;
-    guarded(*m_log, this, operation, [&] {
+    log::guarded(*m_log, this, operation, [&] {
         const QString text = response.text();
         if (m_log->isTrace())
             m_log->tracemsg(this, operation, QStringLiteral("Result: ") + text);
@@ -202,7 +191,7 @@ void PlayerLoader::onFault(Request request, const QString &text)
                                          QStringLiteral("onCheckPlaylistFault")};
     if (m_destroyed)
         return;
-    guarded(*m_log, this, operations[int(request)], [&] {
+    log::guarded(*m_log, this, operations[int(request)], [&] {
         switch (request) {
         case Request::Screen:
             onGetPlayerFault(text);
@@ -337,7 +326,7 @@ void PlayerLoader::armReconnect()
         m_conf->reconnectInterval,
         [this] {
             m_reconnect = platform::Timeout();
-            guarded(*m_log, this, QStringLiteral("onReconnect"), [this] { loadPlayer(); });
+            log::guarded(*m_log, this, QStringLiteral("onReconnect"), [this] { loadPlayer(); });
         },
         this);
 }

@@ -2,6 +2,7 @@
 
 #include "creative/player/content/element/view/base/IGalleryItem.h"
 #include "creative/player/content/element/view/base/IGalleryLoader.h"
+#include "log/Guarded.h"
 #include "log/ILogger.h"
 #include "platform/FadeEffect.h"
 #include "player/components/IMediaElement.h"
@@ -23,18 +24,6 @@ QObject *anchorsOf(QQuickItem *item)
     return item->property("anchors").value<QObject *>();
 }
 
-// Runs an operation of an item view; one view that throws does not end the
-// gallery's cycle.
-template<class F> void guarded(const std::shared_ptr<log::ILogger> &log, const QObject *source, const char *operation, F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        log->error(source, QString::fromLatin1(operation), QString::fromUtf8(e.what()));
-    } catch (...) {
-        log->error(source, QString::fromLatin1(operation), QStringLiteral("unknown error"));
-    }
-}
 } // namespace
 
 GalleryPlayer::GalleryPlayer(IGalleryLoader *loader, QQuickItem *parent)
@@ -174,7 +163,7 @@ void GalleryPlayer::endEffects()
 void GalleryPlayer::onChangeTimer()
 {
     // A timer callback: nothing may be thrown back into the scheduler.
-    guarded(log, this, "changeTimer", [this] { step(); });
+    log::guarded(*log, this, "changeTimer", [this] { step(); });
 }
 
 void GalleryPlayer::step()
@@ -247,9 +236,9 @@ void GalleryPlayer::addItem(QQuickItem *player, IGalleryItem *item)
 void GalleryPlayer::startItem(QQuickItem *player)
 {
     if (auto *view = qobject_cast<CreativePlayer *>(player))
-        guarded(log, this, "changeTimer", [view] { view->start(); });
+        log::guarded(*log, this, "changeTimer", [view] { view->start(); });
     else if (auto *media = dynamic_cast<IMediaElement *>(player))
-        guarded(log, this, "changeTimer", [media] { media->startPlay(); });
+        log::guarded(*log, this, "changeTimer", [media] { media->startPlay(); });
 }
 
 void GalleryPlayer::leaveItem()
@@ -313,17 +302,17 @@ void GalleryPlayer::removePlayer(QQuickItem *player)
             player->setParentItem(nullptr);
     };
     if (auto *media = dynamic_cast<IMediaElement *>(player)) {
-        guarded(log, this, "removePlayer", [media] { media->stopPlay(); });
+        log::guarded(*log, this, "removePlayer", [media] { media->stopPlay(); });
         if (guard)
             takeOff();
         if (guard)
-            guarded(log, this, "removePlayer", [media] { media->finalize(); });
+            log::guarded(*log, this, "removePlayer", [media] { media->finalize(); });
     } else if (auto *view = qobject_cast<CreativePlayer *>(player)) {
-        guarded(log, this, "removePlayer", [view] { view->stop(); });
+        log::guarded(*log, this, "removePlayer", [view] { view->stop(); });
         if (guard)
             takeOff();
         if (guard)
-            guarded(log, this, "removePlayer", [view] { view->destroyPlayer(); });
+            log::guarded(*log, this, "removePlayer", [view] { view->destroyPlayer(); });
     } else {
         takeOff();
     }

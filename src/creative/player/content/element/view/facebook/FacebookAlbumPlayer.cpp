@@ -3,6 +3,7 @@
 #include "creative/player/content/element/model/facebook/graph/FacebookFaultEvent.h"
 #include "creative/player/content/element/model/facebook/graph/FacebookGraph.h"
 #include "creative/player/content/element/model/facebook/graph/FacebookResultEvent.h"
+#include "log/Guarded.h"
 #include "log/Logger.h"
 #include "platform/Clock.h"
 #include "player/components/ImageElement.h"
@@ -22,18 +23,6 @@ using model::facebook::graph::FacebookResultEvent;
 using tolmaren::player::components::ImageElement;
 
 namespace {
-// Runs a handler called from the event loop; nothing is thrown back into it.
-template<class F> void guarded(const std::shared_ptr<log::ILogger> &log, const QObject *source, const char *operation, F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        log->error(source, QString::fromLatin1(operation), QString::fromUtf8(e.what()));
-    } catch (...) {
-        log->error(source, QString::fromLatin1(operation), QStringLiteral("unknown error"));
-    }
-}
-
 QString photoCount(qsizetype n)
 {
     return QString::number(n) + QStringLiteral(" photo url(s)");
@@ -57,7 +46,7 @@ FacebookAlbumPlayer::FacebookAlbumPlayer(QQuickItem *parent)
     , m_log(log::Logger::getLogger(QStringLiteral("tolmaren::creative::player::content::element::view::facebook::FacebookAlbumPlayer")))
     , m_reloadTimer(double(RELOAD_INTERVAL), 0)
 {
-    connect(&m_reloadTimer, &platform::Timer::timer, this, [this] { guarded(m_log, this, "startReload", [this] { startReload(); }); });
+    connect(&m_reloadTimer, &platform::Timer::timer, this, [this] { log::guarded(*m_log, this, "startReload", [this] { startReload(); }); });
 }
 
 // The graph client goes first: its pending query announces nothing.
@@ -152,7 +141,7 @@ void FacebookAlbumPlayer::completeLater()
 {
     m_completeLater.cancel();
     m_completeLater = platform::Timeout::after(
-        0, [this] { guarded(m_log, this, "startLoad", [this] { completeLoad(); }); }, this);
+        0, [this] { log::guarded(*m_log, this, "startLoad", [this] { completeLoad(); }); }, this);
 }
 
 bool FacebookAlbumPlayer::startLoad()
@@ -196,9 +185,9 @@ bool FacebookAlbumPlayer::startLoad()
     if (!m_facebook) {
         m_facebook = std::make_unique<FacebookGraph>(m_albumVo->tokenData);
         connect(m_facebook.get(), &FacebookGraph::facebookResult, this,
-                [this](const FacebookResultEvent &e) { guarded(m_log, this, "onResult", [&] { onResult(e); }); });
+                [this](const FacebookResultEvent &e) { log::guarded(*m_log, this, "onResult", [&] { onResult(e); }); });
         connect(m_facebook.get(), &FacebookGraph::facebookFault, this,
-                [this](const FacebookFaultEvent &e) { guarded(m_log, this, "onFault", [&] { onFault(e); }); });
+                [this](const FacebookFaultEvent &e) { log::guarded(*m_log, this, "onFault", [&] { onFault(e); }); });
     }
     m_loadRequest = m_facebook->loadAlbumPhotoUrls(album.albumIds, album.limit, album.orderBy);
     return true;
