@@ -18,7 +18,6 @@
 #include "player/branding/PlayerBranding.h"
 #include "player/utils/BusyIndicator.h"
 #include "player/utils/ErrorPopUpService.h"
-#include "utils/CacheUtil.h"
 #include "views/MobilePlayerHomeView.h"
 
 #include <QGuiApplication>
@@ -73,9 +72,6 @@ MobilePlayer::MobilePlayer(QObject *parent)
     logger()->debug(this, QStringLiteral("MobilePlayer"), QStringLiteral("download queue created, file cache on"));
     m_serverManager = std::make_unique<manager::ServerManager>();
     logger()->debug(this, QStringLiteral("MobilePlayer"), QStringLiteral("server manager created"));
-    utils::CacheUtil::setSwitchSource([] {
-        return s_instance ? static_cast<const manager::LoaderManager *>(s_instance->loaderManager()) : nullptr;
-    });
     connect(this, &MobilePlayer::initialize, this, &MobilePlayer::onInitialize);
 
     m_engine = std::make_unique<QQmlEngine>();
@@ -105,10 +101,8 @@ MobilePlayer::~MobilePlayer()
     m_engine.reset();
     m_serverManager.reset();
     m_loaderManager.reset();
-    if (s_instance == this) {
+    if (s_instance == this)
         s_instance = nullptr;
-        utils::CacheUtil::setSwitchSource(nullptr);
-    }
 }
 
 void MobilePlayer::setFirstTimeRun(bool on)

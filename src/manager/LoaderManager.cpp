@@ -30,10 +30,14 @@ LoaderManager::LoaderManager(bool cacheToLocaleFile, QObject *parent)
     , m_cacheToLocaleFile(cacheToLocaleFile)
 {
     s_instance = this;
+    // The file cache asks the live queue whether caching is on.
+    utils::CacheUtil::setSwitchSource([this] { return m_cacheToLocaleFile; });
 }
 
 LoaderManager::~LoaderManager()
 {
+    if (s_instance == this)
+        utils::CacheUtil::setSwitchSource(nullptr);
     s_instance = nullptr;
     s_claimed = false;
 }

@@ -1,7 +1,6 @@
 #include "utils/CacheUtil.h"
 
 #include "log/Logger.h"
-#include "manager/LoaderManager.h"
 #include "platform/ObjectSerializer.h"
 #include "platform/Platform.h"
 #include "utils/CacheFileWriter.h"
@@ -43,8 +42,7 @@ void CacheUtil::setSwitchSource(SwitchSource source)
 
 bool CacheUtil::canCacheToFile()
 {
-    const manager::LoaderManager *queue = switchSource() ? switchSource()() : manager::LoaderManager::instance();
-    return queue && queue->cacheToLocaleFile();
+    return switchSource() && switchSource()();
 }
 
 QString CacheUtil::cacheFolder()

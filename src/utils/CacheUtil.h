@@ -7,10 +7,6 @@
 #include <functional>
 #include <memory>
 
-namespace tolmaren::manager {
-class LoaderManager;
-}
-
 namespace tolmaren::platform {
 class DownloadSink;
 }
@@ -27,9 +23,9 @@ public:
     static const QString CACHE_PATH;
     static constexpr qint64 MAX_SIZE = 100LL * 1024 * 1024;
 
-    // Where the cache switch comes from: the application object's download
-    // queue. Until the application sets it, the one live LoaderManager.
-    using SwitchSource = std::function<const manager::LoaderManager *()>;
+    // Where the cache switch comes from: the live download queue registers
+    // it. Without one, nothing is cached.
+    using SwitchSource = std::function<bool()>;
     static void setSwitchSource(SwitchSource source);
 
     static bool canCacheToFile();

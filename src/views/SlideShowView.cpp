@@ -1,8 +1,8 @@
 #include "views/SlideShowView.h"
 
-#include "app/MobilePlayer.h"
 #include "log/Logger.h"
 #include "mobile/player/ICSHandler.h"
+#include "platform/ViewNavigator.h"
 #include "player/utils/PlayerLoader.h"
 #include "player/view/ScreenPlayer.h"
 
@@ -120,26 +120,38 @@ void SlideShowView::onPlaylistItemsLoaded()
         startPlay(true);
         return;
     }
+    waitForStage();
+}
+
+// Play starts once the view's window is shown, with the first change check
+// one interval later.
+void SlideShowView::waitForStage()
+{
     disconnect(m_stageWait);
-    if (app::MobilePlayer *application = app::MobilePlayer::instance()) {
-        m_stageWait = connect(application, &app::MobilePlayer::addedToStage, this, [this] {
-            disconnect(m_stageWait);
-            startPlay(false);
-        });
-    } else {
-        m_stageWait = connect(this, &QQuickItem::windowChanged, this, [this](QQuickWindow *window) {
-            if (!window)
+    if (QQuickWindow *shownIn = window()) {
+        m_stageWait = connect(shownIn, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible)
                 return;
             disconnect(m_stageWait);
             startPlay(false);
         });
+        return;
     }
+    m_stageWait = connect(this, &QQuickItem::windowChanged, this, [this](QQuickWindow *shownIn) {
+        if (!shownIn)
+            return;
+        if (!shownIn->isVisible()) {
+            waitForStage();
+            return;
+        }
+        disconnect(m_stageWait);
+        startPlay(false);
+    });
 }
 
 bool SlideShowView::standsOnStage() const
 {
-    const app::MobilePlayer *application = app::MobilePlayer::instance();
-    return window() && (!application || application->isOnStage());
+    return window() && window()->isVisible();
 }
 
 void SlideShowView::startPlay(bool immediateCheck)

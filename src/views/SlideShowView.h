@@ -45,6 +45,7 @@ private:
     void onLoadFault();
     void onBackKey();
     bool standsOnStage() const;
+    void waitForStage();
     void startPlay(bool immediateCheck);
     void goBack();
 

@@ -107,10 +107,10 @@ private slots:
                 queue.reset();
                 queue = std::make_unique<LoaderManager>(false);
             } else {
-                // The application object's queue decides once it is wired.
+                // A switch set after the queue's own decides.
                 queue.reset();
                 queue = std::make_unique<LoaderManager>(true);
-                CacheUtil::setSwitchSource([] { return nullptr; });
+                CacheUtil::setSwitchSource([] { return false; });
             }
             QVERIFY(!CacheUtil::canCacheToFile());
             QVERIFY(!CacheUtil::isCached("k"));
