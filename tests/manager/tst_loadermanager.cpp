@@ -173,12 +173,17 @@ private slots:
         QCOMPARE(QDir(CacheUtil::cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
         // The same item loads again, and this time the whole answer counts.
+        // Only the second load's requests are counted: the network layer may
+        // retry a dropped transfer on its own.
         service.setAnswer(VIDEO, FakeService::Answer::ok(body, "video/mp4"));
+        const int before = service.requestCount(VIDEO);
         item->load();
         QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, IO_WAIT);
         QCOMPARE(fileContent(CacheUtil::filePathForKey(url)), body);
         QCOMPARE(item->content().isEmpty(), unread);
-        QCOMPARE(service.requestCount(VIDEO), 2);
+        const int after = service.requestCount(VIDEO);
+        QVERIFY2(after - before == 1,
+                 qPrintable(QStringLiteral("video requests: %1 before the second load, %2 after").arg(before).arg(after)));
     }
 
     void killedWriteLeavesNoEntry()

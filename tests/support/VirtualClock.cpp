@@ -1,5 +1,7 @@
 #include "support/VirtualClock.h"
 
+#include <QTest>
+
 namespace tolmaren::test {
 
 using platform::Scheduler;
@@ -37,6 +39,14 @@ QDateTime VirtualClock::dateTime() const
 void VirtualClock::setDateTime(const QDateTime &dt)
 {
     Scheduler::instance().setVirtualDateTime(dt);
+}
+
+bool waitFor(VirtualClock &clock, const std::function<bool()> &done, int timeoutMs)
+{
+    return QTest::qWaitFor([&] {
+        clock.runDue();
+        return done();
+    }, timeoutMs);
 }
 
 } // namespace tolmaren::test

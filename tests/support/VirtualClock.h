@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace tolmaren::test {
 
 // Puts the scheduler on virtual time for the life of the fixture; time moves
@@ -20,5 +22,9 @@ public:
     QDateTime dateTime() const;
     void setDateTime(const QDateTime &dt);
 };
+
+// Waits in real time (for the event loop: network, decoders) up to timeoutMs
+// for done, running what falls due on the virtual clock meanwhile.
+bool waitFor(VirtualClock &clock, const std::function<bool()> &done, int timeoutMs = 15000);
 
 } // namespace tolmaren::test

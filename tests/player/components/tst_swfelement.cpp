@@ -57,14 +57,6 @@ class TestSwfElement : public QObject
     FakeService service;
     std::unique_ptr<LoaderManager> queue;
 
-    bool waitFor(VirtualClock &clock, const std::function<bool()> &done)
-    {
-        return QTest::qWaitFor([&] {
-            clock.runDue();
-            return done();
-        }, 15000);
-    }
-
     // An element of the served movie on the window's stage, as the playlist
     // component sets it up.
     std::unique_ptr<SwfElement> element(OffscreenWindow &window, double durationMs = 2000)

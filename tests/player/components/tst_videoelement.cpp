@@ -81,14 +81,6 @@ class TestVideoElement : public QObject
         return el;
     }
 
-    bool waitFor(VirtualClock &clock, const std::function<bool()> &done)
-    {
-        return QTest::qWaitFor([&] {
-            clock.runDue();
-            return done();
-        }, 15000);
-    }
-
 private slots:
     void initTestCase()
     {

@@ -117,14 +117,6 @@ class TestMediaViews : public QObject
     FakeService service;
     std::unique_ptr<LoaderManager> queue;
 
-    bool waitFor(VirtualClock &clock, const std::function<bool()> &done)
-    {
-        return QTest::qWaitFor([&] {
-            clock.runDue();
-            return done();
-        }, 15000);
-    }
-
     // A view of the record from the factory, put on the window's stage.
     std::unique_ptr<CreativePlayer> show(OffscreenWindow &window, const QString &json)
     {

@@ -13,6 +13,7 @@
 #include "support/OffscreenWindow.h"
 #include "support/TestMain.h"
 #include "support/VirtualClock.h"
+#include "support/ViewStage.h"
 #include "support/fakeservice/FakeService.h"
 
 #include <QQmlEngine>
@@ -33,6 +34,7 @@ using tolmaren::test::LogCapture;
 using tolmaren::test::OffscreenWindow;
 using tolmaren::test::ProbePlayer;
 using tolmaren::test::ProbeVO;
+using tolmaren::test::ViewStage;
 using tolmaren::test::VirtualClock;
 using view::base::GalleryPlayer;
 using view::base::IGalleryItem;
@@ -222,20 +224,14 @@ bool fading(GalleryPlayer &g)
 }
 
 // A gallery in a window with its record applied; time counts from here.
-template<class G> struct Stage {
-    VirtualClock clock;
-    OffscreenWindow window{200, 200};
-    G gallery;
-    qint64 origin = clock.now();
+template<class G> struct Stage : ViewStage<G> {
+    G &gallery = *this->view;
 
     Stage()
     {
-        window.add(&gallery);
         gallery.setModelElement(record());
         journal().clear();
     }
-    ~Stage() { gallery.destroyPlayer(); }
-    void at(qint64 ms) { clock.advance(origin + ms - clock.now()); }
     QQuickItem *part(const char *name) { return gallery.template partAs<QQuickItem>(QString::fromLatin1(name)); }
 };
 

@@ -53,14 +53,6 @@ class TestSwfDisplay : public QObject
     std::unique_ptr<LoaderManager> queue;
 
     // Runs the event loop and what the virtual clock has due until done.
-    bool waitFor(VirtualClock &clock, const std::function<bool()> &done)
-    {
-        return QTest::qWaitFor([&] {
-            clock.runDue();
-            return done();
-        }, 15000);
-    }
-
     // A display of the served movie, loaded and past its deferred start.
     std::unique_ptr<SwfDisplay> loadedDisplay(VirtualClock &clock, double start = NaN, double end = NaN)
     {

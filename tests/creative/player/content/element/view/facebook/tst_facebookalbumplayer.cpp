@@ -11,6 +11,7 @@
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "support/VirtualClock.h"
+#include "support/ViewStage.h"
 #include "support/fakeservice/FakeService.h"
 
 #include <QJsonArray>
@@ -34,6 +35,7 @@ using tolmaren::test::FakeService;
 using tolmaren::test::LogCapture;
 using tolmaren::test::OffscreenWindow;
 using tolmaren::test::TempUserFolder;
+using tolmaren::test::ViewStage;
 using tolmaren::test::VirtualClock;
 using view::facebook::FacebookAlbumPlayer;
 
@@ -89,23 +91,10 @@ QStringList onScreen(FacebookAlbumPlayer &album)
 }
 
 // An album in a window; time counts from here.
-struct Stage {
-    VirtualClock clock;
-    OffscreenWindow window{200, 200};
-    std::unique_ptr<FacebookAlbumPlayer> album = std::make_unique<FacebookAlbumPlayer>();
-    qint64 origin = clock.now();
+struct Stage : ViewStage<FacebookAlbumPlayer> {
+    std::unique_ptr<FacebookAlbumPlayer> &album = view;
 
-    explicit Stage(const std::shared_ptr<FacebookAlbumPlayerVO> &record)
-    {
-        window.add(album.get());
-        album->setModelElement(record);
-    }
-    ~Stage()
-    {
-        if (album)
-            album->destroyPlayer();
-    }
-    void at(qint64 ms) { clock.advance(origin + ms - clock.now()); }
+    explicit Stage(const std::shared_ptr<FacebookAlbumPlayerVO> &record) { album->setModelElement(record); }
     bool waitLoaded() { return QTest::qWaitFor([&] { return album->isLoaded(); }, IO_WAIT); }
 };
 } // namespace
