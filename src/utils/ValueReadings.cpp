@@ -1,5 +1,6 @@
 #include "utils/ValueReadings.h"
 
+#include <QJSValue>
 #include <QJsonArray>
 
 #include <charconv>
@@ -218,60 +219,22 @@ double ValueReadings::toNumber(const QString &text)
     return negative ? -v : v;
 }
 
+// Number texts and the whole-number readings are those of Qt's own
+// JavaScript values, which need no engine for primitives. (Its text-to-number
+// reading is not used: it takes "inf", U+0085 as a blank and loses -0.)
 QString ValueReadings::numberToString(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NaN");
-    if (value == 0)
-        return QStringLiteral("0");
-    if (value < 0)
-        return QLatin1Char('-') + numberToString(-value);
-    if (std::isinf(value))
-        return QStringLiteral("Infinity");
-
-    // Shortest round-trip digits, as "d.ddde+XX".
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const std::string sci(buf, r.ptr);
-    const std::size_t ePos = sci.find('e');
-    std::string digits;
-    for (std::size_t i = 0; i < ePos; ++i)
-        if (sci[i] != '.')
-            digits.push_back(sci[i]);
-    const int k = int(digits.size());
-    const int n = std::stoi(sci.substr(ePos + 1)) + 1;
-
-    std::string out;
-    if (k <= n && n <= 21) {
-        out = digits + std::string(std::size_t(n - k), '0');
-    } else if (0 < n && n <= 21) {
-        out = digits.substr(0, std::size_t(n)) + '.' + digits.substr(std::size_t(n));
-    } else if (-6 < n && n <= 0) {
-        out = "0." + std::string(std::size_t(-n), '0') + digits;
-    } else {
-        const int e = n - 1;
-        out = digits.substr(0, 1);
-        if (k > 1)
-            out += '.' + digits.substr(1);
-        out += e < 0 ? "e-" : "e+";
-        out += std::to_string(e < 0 ? -e : e);
-    }
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+    return QJSValue(value).toString();
 }
 
 quint32 ValueReadings::toUint32(double value)
 {
-    if (!std::isfinite(value))
-        return 0;
-    double m = std::fmod(std::trunc(value), 4294967296.0);
-    if (m < 0)
-        m += 4294967296.0;
-    return quint32(m);
+    return QJSValue(value).toUInt();
 }
 
 qint32 ValueReadings::toInt32(double value)
 {
-    return qint32(toUint32(value)); // two's complement wrap
+    return QJSValue(value).toInt();
 }
 
 QString ValueReadings::toString(const QJsonValue &value)
