@@ -108,6 +108,7 @@ private slots:
     void rssItemsBecomeEntriesAndReloadAfterEachAnswer();
     void atomEntriesWithTheDefaultSettings();
     void fieldFailuresAndEmptyFeeds();
+    void everyViewStateIsOneOfTheSkin();
     void addressesThatAreNotRequested_data();
     void addressesThatAreNotRequested();
     void aFeedThatDoesNotParseKeepsTheEntriesShown_data();
@@ -248,6 +249,26 @@ void TestRssPlayer::fieldFailuresAndEmptyFeeds()
     QCOMPARE(rig.player->skinState(), QStringLiteral("playing"));
 }
 
+void TestRssPlayer::everyViewStateIsOneOfTheSkin()
+{
+    LogCapture log;
+    service->setAnswer(FEED, FakeService::Answer::ok(rssFeed(1)));
+    Rig rig(QJsonObject{{"url", service->url(FEED)}});
+    RssPlayer *p = rig.player;
+    QStringList shown{p->skin()->state()};
+    p->start();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.titles().size(), 1, IO_WAIT);
+    shown << p->skin()->state();
+    p->stop();
+    shown << p->skin()->state();
+    rig.vo->rssFormat.url = QString();
+    p->updateRssFormat(rig.vo->rssFormat);
+    p->start();
+    shown << p->skin()->state();
+    QCOMPARE(shown, QStringList({"loading", "playing", "stopped", "error"}));
+    QCOMPARE(log.count(QStringLiteral("skin has no state")), 0);
+}
+
 void TestRssPlayer::addressesThatAreNotRequested_data()
 {
     QTest::addColumn<QJsonValue>("url");
@@ -286,8 +307,10 @@ void TestRssPlayer::aFeedThatDoesNotParseKeepsTheEntriesShown_data()
     QTest::newRow("html") << QByteArray("<html><body>gone</body></html>");
     QTest::newRow("truncated") << rssFeed(2).left(120);
     QTest::newRow("entity bomb") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaa\">"
-                                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
-                                               "<rss><channel><item><title>&b;</title></item></channel></rss>");
+                                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                                               "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                                               "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+                                               "<rss><channel><item><title>&d;</title></item></channel></rss>");
     QTest::newRow("deep") << ("<rss><channel><item>" + QByteArray("<x>").repeated(50000));
     QTest::newRow("too large") << QByteArray(RssPlayer::MAX_FEED_BYTES + 1, ' ');
 }
