@@ -56,10 +56,6 @@ private:
             return false;
         const auto token = m_xml.readNext();
         switch (token) {
-        case QXmlStreamReader::DTD:
-            fail(QStringLiteral("document type declarations are not accepted"));
-        case QXmlStreamReader::EntityReference:
-            fail(QStringLiteral("undeclared entity ") + m_xml.name().toString());
         case QXmlStreamReader::StartElement:
             if (++m_depth > FeedParser::MAX_DEPTH)
                 fail(QStringLiteral("elements nested too deeply"));
@@ -110,10 +106,15 @@ private:
         QString text;
         const int depth = m_depth;
         while (next()) {
-            if (m_xml.isCharacters()) {
-                if (text.size() + m_xml.text().size() > FeedParser::MAX_TEXT)
+            if (m_xml.isCharacters() || m_xml.isEntityReference()) {
+                // An entity of an external declaration set is never loaded:
+                // it stays as it was written.
+                const QString part = m_xml.isCharacters() || !m_xml.text().isEmpty()
+                    ? m_xml.text().toString()
+                    : QLatin1Char('&') + m_xml.name().toString() + QLatin1Char(';');
+                if (text.size() + part.size() > FeedParser::MAX_TEXT)
                     fail(QStringLiteral("text too long"));
-                text += m_xml.text();
+                text += part;
             } else if (m_xml.isEndElement() && m_depth < depth) {
                 return text;
             }

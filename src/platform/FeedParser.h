@@ -23,9 +23,10 @@ struct Feed {
 };
 
 // Reads an RSS 0.9x/1.0/2.0 or Atom feed with QXmlStreamReader, in one pass.
-// The document is outside input: a DTD is refused (and so every entity beyond
-// the predefined ones), nesting, item count and text sizes are bounded, and
-// every fault is a FeedParser::Error, never a crash.
+// The document is outside input: nothing external is ever loaded (an entity
+// that only an external declaration set defines stays as its reference text),
+// entity expansion, nesting, item count and text sizes are bounded, and every
+// fault is a FeedParser::Error, never a crash.
 //
 // RSS: item <title>, <guid> (else <link>), <pubDate> (else dc:date) and
 // <description> (else content:encoded). Atom: entry <title>, <id>, <updated>

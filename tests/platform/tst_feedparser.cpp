@@ -13,6 +13,7 @@ private slots:
     void rssItemsInDocumentOrder();
     void atomAndRdfEntries();
     void declaredEncodingIsHonoured();
+    void documentTypeDeclarationsAreRead();
     void hostileOrBrokenDocumentsAreRejected_data();
     void hostileOrBrokenDocumentsAreRejected();
     void itemsBeyondTheLimitAreSkipped();
@@ -80,6 +81,28 @@ void TestFeedParser::declaredEncodingIsHonoured()
         QCOMPARE(feed.items.value(0).title, QStringLiteral("caf\u00e9"));
     }
 
+// The RSS 0.91 header names an external declaration set: it is never loaded,
+// and the entities only it defines stay as written. Internal ones expand.
+void TestFeedParser::documentTypeDeclarationsAreRead()
+    {
+        const Feed feed = FeedParser::parse(R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<!DOCTYPE rss PUBLIC "-//Netscape Communications//DTD RSS 0.91//EN"
+  "http://my.netscape.com/publish/formats/rss-0.91.dtd">
+<rss version="0.91"><channel><title>C</title>
+<item><title>Caf&eacute; &amp; more&nbsp;</title><link>http://e/1</link><description>one</description></item>
+</channel></rss>)");
+        QCOMPARE(feed.items.size(), 1);
+        QCOMPARE(feed.items[0].title, QStringLiteral("Caf&eacute; & more&nbsp;"));
+        QCOMPARE(feed.items[0].id, QStringLiteral("http://e/1"));
+        QCOMPARE(feed.items[0].excerpt, QStringLiteral("one"));
+
+        const Feed internal = FeedParser::parse(R"(<!DOCTYPE rss [<!ENTITY ext SYSTEM "file:///etc/passwd">
+<!ENTITY who "the team">]>
+<rss><channel><item><title>[&ext;] by &who;</title></item></channel></rss>)");
+        QCOMPARE(internal.items.size(), 1);
+        QCOMPARE(internal.items[0].title, QStringLiteral("[] by the team"));
+    }
+
 void TestFeedParser::hostileOrBrokenDocumentsAreRejected_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -90,12 +113,10 @@ void TestFeedParser::hostileOrBrokenDocumentsAreRejected_data()
         QTest::newRow("atom root without namespace") << QByteArray("<feed><entry/></feed>") << "not an RSS or Atom feed";
         QTest::newRow("truncated") << QByteArray("<rss><channel><item><title>cut") << "XML error";
         QTest::newRow("entity bomb") << QByteArray(R"(<?xml version="1.0"?>
-<!DOCTYPE rss [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]>
-<rss><channel><item><title>&c;</title></item></channel></rss>)")
-                                     << "document type declarations are not accepted";
-        QTest::newRow("external entity") << QByteArray(R"(<!DOCTYPE rss [<!ENTITY ext SYSTEM "file:///etc/passwd">]>
-<rss><channel><item><title>&ext;</title></item></channel></rss>)")
-                                         << "document type declarations are not accepted";
+<!DOCTYPE rss [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">
+<!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]>
+<rss><channel><item><title>&d;</title></item></channel></rss>)")
+                                     << "entity expansion limit";
         QTest::newRow("undeclared entity") << QByteArray("<rss><channel><item><title>&ext;</title></item></channel></rss>")
                                            << "ext";
         QTest::newRow("deep nesting") << QByteArray("<rss><channel><item>" + QByteArray("<x>").repeated(100000)) << "nested too deeply";
