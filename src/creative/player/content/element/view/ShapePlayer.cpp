@@ -1,6 +1,7 @@
 #include "creative/player/content/element/view/ShapePlayer.h"
 
 #include "creative/player/content/element/view/components/ShapeDisplay.h"
+#include "log/ILogger.h"
 
 namespace tolmaren::creative::player::content::element::view {
 
@@ -38,7 +39,12 @@ void ShapePlayer::updateShapeModel(const RecordPtr &previous)
     // The display holds the record's own shape data, kept alive with it.
     const ShapeDisplay::ShapeDataPtr data(record, &record->shapeData);
     if (display->shapeData() != data) {
-        display->setShapeData(data);
+        // A shape the table cannot draw stays empty; the creative plays on.
+        try {
+            display->setShapeData(data);
+        } catch (const ShapeDisplay::Error &e) {
+            log->error(this, QStringLiteral("updateFromModel"), QString::fromUtf8(e.what()));
+        }
         display->setKeepAspectRatio(record->keepAspectRatio);
     }
     base::CreativePlayer::updateFromModel(previous);

@@ -1,10 +1,12 @@
 #include "creative/RecordExpect.h"
 #include "creative/player/content/element/model/ShapePlayerVO.h"
+#include "creative/player/content/element/view/CreativeRootPlayer.h"
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/ShapePlayer.h"
 #include "creative/player/content/element/view/components/ShapeDefinitions.h"
 #include "creative/player/content/element/view/components/ShapeDisplay.h"
 #include "platform/graphics/GraphicElement.h"
+#include "support/LogCapture.h"
 #include "support/OffscreenWindow.h"
 #include "support/TestMain.h"
 
@@ -16,7 +18,9 @@
 using namespace tolmaren::creative::player::content::element;
 using tolmaren::platform::SkinnableComponent;
 using tolmaren::platform::graphics::GraphicElement;
+using tolmaren::test::LogCapture;
 using tolmaren::test::OffscreenWindow;
+using view::CreativeRootPlayer;
 using view::PlayerViewFactory;
 using view::ShapePlayer;
 using view::base::CreativePlayer;
@@ -79,23 +83,6 @@ std::unique_ptr<ShapePlayer> shown(OffscreenWindow &w, const QString &json)
     if (std::exception_ptr error = shape->takeInitializationError())
         std::rethrow_exception(error);
     return owned;
-}
-
-// The text of the failure of the record's first update, or empty.
-QString failureOf(OffscreenWindow &w, const QString &json, std::unique_ptr<ShapePlayer> &view)
-{
-    std::unique_ptr<CreativePlayer> built(PlayerViewFactory::instance().createPlayer(record(json)));
-    view.reset(dynamic_cast<ShapePlayer *>(built.release()));
-    if (!view)
-        return QStringLiteral("no shape view");
-    w.add(view.get());
-    try {
-        if (std::exception_ptr error = view->takeInitializationError())
-            std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
 }
 
 using Probes = QList<std::tuple<QPoint, QColor>>;
@@ -251,9 +238,9 @@ private slots:
         QCOMPARE(probeDiff(w, {{{100, 50}, RED}, {{3, 3}, BLACK}}), QString());
     }
 
-    // A record whose shape cannot be drawn fails the update that applies it
-    // and leaves the display empty; a later record draws again.
-    void undrawableShapeFails_data()
+    // A shape the table cannot draw stays empty with an ERROR line; the
+    // shapes beside it in the creative draw, and a later record draws again.
+    void undrawableShapeStaysEmpty_data()
     {
         QTest::addColumn<QString>("shapeData");
         QTest::addColumn<QString>("failure");
@@ -264,18 +251,29 @@ private slots:
         QTest::newRow("empty shape data") << "{}" << "shape type is not implemented";
         QTest::newRow("id not a text") << R"({"shapeId":7})" << "Shape display: unknown shapeId 7";
     }
-    void undrawableShapeFails()
+    void undrawableShapeStaysEmpty()
     {
         QFETCH(QString, shapeData);
         QFETCH(QString, failure);
+        LogCapture log;
         OffscreenWindow w(320, 240);
-        std::unique_ptr<ShapePlayer> view;
-        QCOMPARE(failureOf(w, shapeJson(fill() + QStringLiteral(R"(,"shapeData":)") + shapeData), view), failure);
-        QVERIFY(!view->shapeDisplay()->currentShape());
-        QCOMPARE(probeDiff(w, {{{100, 50}, BLACK}}), QString());
+        CreativeRootPlayer root;
+        w.add(&root);
+        const QString bad = shapeJson(fill() + QStringLiteral(R"(,"shapeData":)") + shapeData);
+        const QString good = QStringLiteral(R"({"objectType":"::ShapePlayerVO","left":0,"top":120,"width":200,"height":100,)")
+                             + fill() + ',' + shapeId("box") + '}';
+        root.setModelElement(record(QStringLiteral(R"({"objectType":"::CreativeRootPlayerVO","width":320,"height":240,
+            "backgroundFill":{"objectType":"SolidColor","color":0},"children":[%1,%2]})").arg(bad, good)));
+        QCOMPARE(log.count(QStringLiteral("ERROR")), 1);
+        QCOMPARE(log.count(failure), 1);
+        const QList<ShapePlayer *> shapes = root.findChildren<ShapePlayer *>();
+        QCOMPARE(shapes.size(), 2);
+        ShapePlayer *empty = shapes[0]->y() == 0 ? shapes[0] : shapes[1];
+        QVERIFY(!empty->shapeDisplay()->currentShape());
+        QCOMPARE(probeDiff(w, {{{100, 50}, BLACK}, {{100, 170}, RED}}), QString());
 
-        view->setModelElement(record(shapeJson(fill())));
-        QVERIFY(view->shapeDisplay()->currentShape());
+        empty->setModelElement(record(shapeJson(fill())));
+        QVERIFY(empty->shapeDisplay()->currentShape());
         QCOMPARE(probeDiff(w, {{{100, 50}, RED}}), QString());
     }
 
