@@ -192,6 +192,41 @@ QString RssPlayer::escape(const QString &text)
     return out;
 }
 
+QUrl RssPlayer::encodedUrl(const QString &text)
+{
+    const auto unitAt = [&text](qsizetype i, char16_t &unit) {
+        if (i + 6 > text.size() || text[i] != u'%' || text[i + 1] != u'u')
+            return false;
+        unit = 0;
+        for (qsizetype k = i + 2; k < i + 6; ++k) {
+            const char16_t c = text[k].unicode();
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                : c >= 'A' && c <= 'F'             ? c - 'A' + 10
+                : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+                                                   : -1;
+            if (digit < 0)
+                return false;
+            unit = char16_t(unit * 16 + digit);
+        }
+        return true;
+    };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        QString units;
+        char16_t unit = 0;
+        while (unitAt(i, unit)) {
+            units += QChar(unit);
+            i += 6;
+        }
+        if (units.isEmpty())
+            out += text[i++];
+        else
+            out += QString::fromLatin1(QUrl::toPercentEncoding(units));
+    }
+    return QUrl::fromEncoded(out.toUtf8(), QUrl::TolerantMode);
+}
+
 void RssPlayer::loadRss()
 {
     if (!m_url || m_url->size() <= 7 || !m_url->startsWith(QLatin1String("http"))) {
@@ -230,7 +265,7 @@ void RssPlayer::sendRequest()
     address += (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + QStringLiteral("nocache=")
                + QString::number(platform::Clock::currentMSecsSinceEpoch());
 
-    platform::HttpRequest request{QUrl(address)};
+    platform::HttpRequest request{useServerProxy ? encodedUrl(address) : QUrl(address)};
     request.streamBody = true;
     if (platform::Platform::runtimeKind() == u"Desktop")
         request.header("Accept-Charset", "UTF-8");

@@ -10,6 +10,7 @@
 #include "platform/Timer.h"
 
 #include <QPointer>
+#include <QUrl>
 
 #include <optional>
 
@@ -61,6 +62,10 @@ public:
 
     // The escape function of ECMA-262.
     static QString escape(const QString &text);
+    // The address of already encoded text: its escapes are kept as they are,
+    // but a "%uXXXX" escape, which no address can carry, goes as the
+    // percent-encoded UTF-8 of its characters.
+    static QUrl encodedUrl(const QString &text);
 
 protected:
     void createChildren() override;

@@ -114,6 +114,7 @@ private slots:
     void aFeedThatDoesNotParseKeepsTheEntriesShown_data();
     void aFeedThatDoesNotParseKeepsTheEntriesShown();
     void failedTransfersCountDownAndRetry();
+    void otherRuntimesFetchThroughTheProxy_data();
     void otherRuntimesFetchThroughTheProxy();
     void securityErrors();
     void stopAndDestroyDuringAFetch();
@@ -373,20 +374,33 @@ void TestRssPlayer::failedTransfersCountDownAndRetry()
     QCOMPARE(p->errorCount(), 0);
 }
 
+void TestRssPlayer::otherRuntimesFetchThroughTheProxy_data()
+{
+    QTest::addColumn<QString>("feedUrl");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("latin-1") << QStringLiteral("http://feeds.example.com/a b?x=1&y=\u00e9")
+                             << QStringLiteral("http%3A//feeds.example.com/a%20b%3Fx%3D1%26y%3D%E9");
+    // Characters beyond Latin-1 are encoded once, as UTF-8.
+    QTest::newRow("hebrew") << QStringLiteral("http://feeds.example.com/\u05D0.xml")
+                            << QStringLiteral("http%3A//feeds.example.com/%D7%90.xml");
+    QTest::newRow("beyond the basic plane") << QStringLiteral("http://feeds.example.com/\U0001F600\u00e9")
+                                            << QStringLiteral("http%3A//feeds.example.com/%F0%9F%98%80%E9");
+}
+
 void TestRssPlayer::otherRuntimesFetchThroughTheProxy()
 {
+    QFETCH(QString, feedUrl);
+    QFETCH(QString, sent);
     Platform::setRuntimeKind(QStringLiteral("Device"));
     const QString proxy = QStringLiteral("/Server/creative/content/fetchurl");
     service->setAnswer(proxy, FakeService::Answer::ok(rssFeed(1)));
-    const QString feedUrl = QStringLiteral("http://feeds.example.com/a b?x=1&y=\u00e9");
     Rig rig(QJsonObject{{"url", feedUrl}});
     QVERIFY(rig.player->useServerProxy);
     rig.player->start();
     QTRY_COMPARE_WITH_TIMEOUT(rig.titles().size(), 1, IO_WAIT);
     const FakeService::Request seen = service->requests().first();
     QCOMPARE(seen.pathOnly(), proxy);
-    QVERIFY2(seen.path.startsWith(proxy + "?&url=http%3A//feeds.example.com/a%20b%3Fx%3D1%26y%3D%E9&_tc_ftoken="),
-             qPrintable(seen.path));
+    QVERIFY2(seen.path.startsWith(proxy + "?&url=" + sent + "&_tc_ftoken="), qPrintable(seen.path));
     const QUrlQuery query(QUrl(service->url(seen.path)));
     QVERIFY(query.hasQueryItem("_tc_fts") && query.hasQueryItem("_tc_frd") && query.hasQueryItem("nocache"));
     QVERIFY(seen.header("Accept-Charset").isEmpty());
