@@ -9,7 +9,7 @@
 namespace tolmaren::creative::player::content::element::model {
 
 // A weather forecast of one place. The three show flags and the
-// temperature type have no effect on the screen.
+// temperature type choose which of the weather's labels show.
 class WeatherPlayerVO : public base::CreativePlayerVO
 {
 public:

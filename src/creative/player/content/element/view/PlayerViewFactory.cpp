@@ -11,6 +11,7 @@
 #include "creative/player/content/element/model/TickerPlayerVO.h"
 #include "creative/player/content/element/model/TextSimplePlayerVO.h"
 #include "creative/player/content/element/model/VideoPlayerVO.h"
+#include "creative/player/content/element/model/WeatherPlayerVO.h"
 #include "creative/player/content/element/model/facebook/FacebookAlbumPlayerVO.h"
 #include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
@@ -23,6 +24,7 @@
 #include "creative/player/content/element/view/RssPlayer.h"
 #include "creative/player/content/element/view/TickerPlayer.h"
 #include "creative/player/content/element/view/VideoPlayer.h"
+#include "creative/player/content/element/view/WeatherPlayer.h"
 #include "creative/player/content/element/view/facebook/FacebookAlbumPlayer.h"
 #include "log/Logger.h"
 #include "platform/Platform.h"
@@ -76,6 +78,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::TickerPlayerVO, TickerPlayer>();
     mapModel<model::facebook::FacebookAlbumPlayerVO, facebook::FacebookAlbumPlayer>();
     mapModel<model::RssPlayerVO, RssPlayer>();
+    mapModel<model::WeatherPlayerVO, WeatherPlayer>();
     referenceSerializationClasses();
 }
 
