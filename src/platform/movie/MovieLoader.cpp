@@ -85,8 +85,7 @@ void MovieLoader::render(QPainter *painter) const
 {
     if (!m_clip)
         return;
-    painter->fillRect(QRectF(0, 0, m_movie->width(), m_movie->height()),
-                      QColor::fromRgb(m_movie->backgroundAt(m_clip->currentFrame())));
+    m_clip->paint(*painter);
 }
 
 void MovieLoader::finishLoading()
@@ -101,10 +100,12 @@ void MovieLoader::finishLoading()
         emit failed(text);
         return;
     }
+    for (const QString &warning : movie->warnings)
+        logger()->warn(this, QStringLiteral("loadBytes"), warning);
     m_movie = movie;
     m_bytesLoaded = bytes.size();
     m_clip = new MovieClip(movie, this);
-    connect(m_clip, &IMovieClip::frameChanged, this, &IMovieLoader::contentChanged);
+    connect(m_clip, &MovieClip::displayChanged, this, &IMovieLoader::contentChanged);
     if (logger()->isDebug())
         logger()->debug(this, QStringLiteral("loadBytes"),
                         QStringLiteral("movie loaded: version %1, %2 x %3, %4 frames at %5 fps")
@@ -113,7 +114,7 @@ void MovieLoader::finishLoading()
                             .arg(movie->height())
                             .arg(movie->totalFrames)
                             .arg(movie->frameRate));
-    m_clip->play();
+    m_clip->start();
     // A listener may unload or delete the loader in any of these.
     QPointer<MovieLoader> self(this);
     const MovieClip *clip = m_clip;

@@ -6,13 +6,21 @@
 
 namespace tolmaren::platform::movie {
 
-// Reads the header and the tag stream of an uncompressed movie: the stage
-// rectangle, the frame rate and count, the frames and the background
-// colour. Other tags are skipped; no script is read.
+// Reads an uncompressed movie: the header (stage rectangle, frame rate and
+// count), the dictionary's definitions (shapes, morph shapes, pictures,
+// fonts, texts, sprites) and the root timeline with its background colours.
+// Other tags are skipped; of scripts only the simple frame actions are kept.
+// Everything read is bounded (see the limits below).
 class MovieParser
 {
 public:
-    // Throws std::runtime_error on data that is not a whole movie.
+    static constexpr qint64 MAX_EDGES = 2'000'000;
+    static constexpr qint64 MAX_COMMANDS = 1'000'000;
+    static constexpr qint64 MAX_PIXELS = 48LL * 1024 * 1024;
+    static constexpr int MAX_SPRITE_DEPTH = 16;
+
+    // Throws std::runtime_error on data that is not a whole movie or goes
+    // past a bound.
     static MovieData parse(QByteArrayView data);
 };
 
