@@ -655,6 +655,9 @@ void RollingTextBasePlayer::startScrolling()
     if (m_scrolling)
         return;
     m_scrolling = true;
+    // The first step measures from here, not from the end of an earlier run
+    // or the clock's start less than a second ago.
+    m_lastStep = platform::Clock::monotonicMs();
     resetPosition();
     if (m_frame2)
         m_frame2->setVisible(true);
@@ -687,6 +690,10 @@ void RollingTextBasePlayer::renderMotion()
     m_lastStep = now;
     const double factor = dt < 1000 ? double(dt) * 60 / 1000 : 1;
     if (m_frame1 && m_frame2) {
+        // A frame not laid out yet has no length and would count as out of
+        // view at once: the first text would start a viewport further on.
+        m_frame1->validateNow();
+        m_frame2->validateNow();
         setOffset(m_frame1, offsetOf(m_frame1) + m_step * factor);
         setOffset(m_frame2, offsetOf(m_frame1) + m_reset);
         checkFrameOut();

@@ -202,6 +202,37 @@ private slots:
 
     }
 
+    // A content creative starts its elements as it builds them: the first
+    // start comes before the frames were ever laid out, and still begins
+    // with the first entry at the top or left edge.
+    void theFirstStartBeginsAtTheEdge_data()
+    {
+        QTest::addColumn<QString>("direction");
+        QTest::newRow("up") << "up";
+        QTest::newRow("left") << "left";
+    }
+    void theFirstStartBeginsAtTheEdge()
+    {
+        QFETCH(QString, direction);
+        VirtualClock clock;
+        OffscreenWindow window{240, 440};
+        // Half a second after start-up, as at launch.
+        clock.advance(500);
+        TickerPlayer player;
+        player.setModelElement(std::make_shared<TickerPlayerVO>(record(rolling(direction, 10), {"A", "B"}, 200, 400)));
+        window.add(&player);
+        player.start();
+        clock.advance(200);
+        const double along = player.isHorizontal() ? player.frame1()->x() : player.frame1()->y();
+        QVERIFY2(along <= 0 && along > -10, qPrintable(QString::number(along)));
+        // The first entry stands at the edge, its text in full view.
+        TextEntryPlayer *first = entryAt(player.frame1(), 0);
+        const QPointF at = first->mapToScene(QPointF(0, 0));
+        QVERIFY(std::abs(player.isHorizontal() ? at.x() : at.y()) < 10);
+        const QString text = player.isHorizontal() ? QStringLiteral("a\t") : QStringLiteral("a\n");
+        QVERIFY(tolmaren::test::grabShowsText(window.grab(), first->secondLabel(), text));
+    }
+
     void thePictureShowsTheEntriesWhereTheFramesStand()
     {
         Stage s(record(rolling("up", 10), {"A", "B"}, 200, 400));
