@@ -155,7 +155,10 @@ void MobilePlayer::makeWindow()
     m_navigator = new platform::ViewNavigator();
     m_navigator->setParentItem(root);
     fill(m_navigator, root);
-    m_viewMenu = new platform::ViewMenu(root);
+    // Joins the scene once built, so that its skin is made.
+    m_viewMenu = new platform::ViewMenu();
+    m_viewMenu->setParent(root);
+    m_viewMenu->setParentItem(root);
     fill(m_viewMenu, root);
     m_popUpLayer = new platform::PopUpLayer(root);
     platform::PopUpLayer::setInstance(m_popUpLayer);
@@ -196,6 +199,14 @@ bool MobilePlayer::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             return m_navigator && m_navigator->backKeyPressed();
+        }
+        // The menu key opens the shown view's menu, or closes it.
+        if (key == Qt::Key_Menu && m_viewMenu && m_navigator) {
+            if (m_viewMenu->isOpen())
+                m_viewMenu->close();
+            else if (platform::View *view = m_navigator->activeView())
+                m_viewMenu->open(view->viewMenuItems());
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);

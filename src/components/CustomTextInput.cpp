@@ -1,5 +1,7 @@
 #include "components/CustomTextInput.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QTouchEvent>
 
@@ -100,6 +102,7 @@ void CustomTextInput::partAdded(const QString &name, QObject *instance)
     if (!m_textDisplay)
         return;
     m_textDisplay->setProperty("text", m_text);
+    m_textDisplay->installEventFilter(this);
     // Only the editor's own edits count as the user's.
     connect(m_textDisplay, SIGNAL(textEdited()), this, SLOT(onDisplayEdited()));
 }
@@ -108,6 +111,7 @@ void CustomTextInput::partRemoved(const QString &name, QObject *instance)
 {
     if (name == QLatin1String("textDisplay") && instance == m_textDisplay.data()) {
         disconnect(instance, nullptr, this, nullptr);
+        instance->removeEventFilter(this);
         m_textDisplay = nullptr;
     }
 }
@@ -125,6 +129,12 @@ bool CustomTextInput::childMouseEventFilter(QQuickItem *item, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            emit contextMenu();
+            return true;
+        }
+        emit touchBegin();
+        break;
     case QEvent::TouchBegin:
         emit touchBegin();
         break;
@@ -140,6 +150,16 @@ bool CustomTextInput::childMouseEventFilter(QQuickItem *item, QEvent *event)
         break;
     }
     return false;
+}
+
+bool CustomTextInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textDisplay.data() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        emit paste();
+        return true;
+    }
+    return SkinnableComponent::eventFilter(watched, event);
 }
 
 void CustomTextInput::onDisplayEdited()

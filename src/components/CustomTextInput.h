@@ -55,12 +55,17 @@ signals:
     // A press on the input, and a release over it.
     void touchBegin();
     void touchEnd();
+    // A right click on the input.
+    void contextMenu();
+    // The paste keys in the input: the owner decides what is pasted.
+    void paste();
 
 protected:
     void partAdded(const QString &name, QObject *instance) override;
     void partRemoved(const QString &name, QObject *instance) override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
     bool childMouseEventFilter(QQuickItem *item, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void onDisplayEdited();

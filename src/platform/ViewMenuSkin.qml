@@ -1,14 +1,15 @@
 import QtQuick
 import Tolmaren
 
+// The id is not "skin": the items' own skin property would hide it.
 Item {
-    id: skin
+    id: menuSkin
     property QtObject hostComponent
 
     // A tap beside the items closes the menu.
     MouseArea {
         anchors.fill: parent
-        onClicked: skin.hostComponent.close()
+        onClicked: menuSkin.hostComponent.close()
     }
     Rectangle {
         id: bar
@@ -24,14 +25,14 @@ Item {
             anchors.centerIn: parent
             spacing: 16
             Repeater {
-                model: skin.hostComponent ? skin.hostComponent.labels : []
+                model: menuSkin.hostComponent ? menuSkin.hostComponent.labels : []
                 CustomButton {
                     required property int index
                     required property string modelData
                     objectName: "menuItem" + index
                     width: Math.max(120, implicitWidth)
                     label: modelData
-                    onClicked: skin.hostComponent.trigger(index)
+                    onClicked: menuSkin.hostComponent.trigger(index)
                 }
             }
         }

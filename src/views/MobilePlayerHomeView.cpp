@@ -63,6 +63,9 @@ void MobilePlayerHomeView::partAdded(const QString &name, QObject *instance)
             connect(m_tiScreenKey, &CustomTextInput::change, this, &MobilePlayerHomeView::onScreenKeyChange);
             connect(m_tiScreenKey, &CustomTextInput::touchBegin, this, &MobilePlayerHomeView::onTouchBegin);
             connect(m_tiScreenKey, &CustomTextInput::touchEnd, this, &MobilePlayerHomeView::onTouchEnd);
+            // A desktop's ways to the same menu and paste.
+            connect(m_tiScreenKey, &CustomTextInput::contextMenu, this, &MobilePlayerHomeView::openViewMenu);
+            connect(m_tiScreenKey, &CustomTextInput::paste, this, &MobilePlayerHomeView::onPaste);
         }
     } else if (name == QLatin1String("cbRunAutomatically")) {
         m_cbRunAutomatically = qobject_cast<CustomCheckBox *>(instance);
@@ -169,6 +172,11 @@ void MobilePlayerHomeView::onTouchEnd()
 void MobilePlayerHomeView::onTimerComplete()
 {
     dropLongPressTimer();
+    openViewMenu();
+}
+
+void MobilePlayerHomeView::openViewMenu()
+{
     if (app::MobilePlayer *application = app::MobilePlayer::instance())
         if (application->viewMenu())
             application->viewMenu()->open(viewMenuItems());

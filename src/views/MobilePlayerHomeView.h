@@ -20,7 +20,8 @@ namespace tolmaren::views {
 // keeps the key and the box in the local store "runAutomatically", plays by
 // itself at launch when the box is ticked, fills in the demo screen key in
 // the branded build, and opens the view menu (paste, keyboard) on a long
-// press of the key field.
+// press or a right click of the key field; the paste keys there paste as the
+// menu does.
 class MobilePlayerHomeView : public platform::View
 {
     Q_OBJECT
@@ -56,6 +57,8 @@ public:
     void onTouchBegin();
     void onTouchEnd();
     void onTimerComplete();
+    // Opens the application's view menu with this view's items.
+    void openViewMenu();
 
 protected:
     void onCreationComplete() override;

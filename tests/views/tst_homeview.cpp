@@ -74,6 +74,19 @@ public:
     std::unique_ptr<MobilePlayer> app;
 };
 
+// An item of the scene below `item` by its object name.
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 QVariant stored(const char *key)
 {
     return LocalStore::getLocal(QStringLiteral("runAutomatically"))->value(QString::fromLatin1(key));
@@ -309,6 +322,11 @@ private slots:
         clock.advance(1);
         QVERIFY(menu->isOpen());
         QCOMPARE(menu->labels(), QStringList({"Paste", "Keyboard"}));
+        // Drawn: the menu's skin shows both items.
+        QVERIFY(menu->skin());
+        QQuickItem *paste = itemNamed(menu->skin(), QStringLiteral("menuItem0"));
+        QVERIFY(paste && paste->isVisible() && paste->width() > 0);
+        QVERIFY(itemNamed(menu->skin(), QStringLiteral("menuItem1")));
 
         // Keyboard: the field takes the focus on the next frame.
         home->btnPlay()->forceActiveFocus();
@@ -317,6 +335,46 @@ private slots:
         QVERIFY(!home->tiScreenKey()->hasTextFocus());
         clock.advance(20);
         QVERIFY(home->tiScreenKey()->hasTextFocus());
+    }
+
+    // On a desktop: a right click on the key field opens the menu at once,
+    // the menu key opens and closes it, and its paste drops the blanks as
+    // the paste keys in the field do.
+    void desktopWaysToTheMenuAndThePaste()
+    {
+        test::VirtualClock clock;
+        Launch launch(true);
+        launch.start();
+        MobilePlayerHomeView *home = launch.home();
+        QQuickWindow *w = launch.app->window();
+        platform::ViewMenu *menu = launch.app->viewMenu();
+        const QPoint field = home->tiScreenKey()->mapToScene(QPointF(20, 10)).toPoint();
+
+        QTest::mouseClick(w, Qt::RightButton, {}, field);
+        QVERIFY(menu->isOpen());
+        QVERIFY(!home->longPressPending());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!menu->isOpen());
+        QTest::keyClick(w, Qt::Key_Menu);
+        QVERIFY(menu->isOpen());
+        QCOMPARE(menu->labels(), QStringList({"Paste", "Keyboard"}));
+        QTest::keyClick(w, Qt::Key_Menu);
+        QVERIFY(!menu->isOpen());
+
+        QGuiApplication::clipboard()->setText(QStringLiteral(" 4a1f 8c2e \n"));
+        QTest::mouseClick(w, Qt::RightButton, {}, field);
+        QQuickItem *paste = itemNamed(menu->skin(), QStringLiteral("menuItem0"));
+        QVERIFY(paste);
+        QTest::mouseClick(w, Qt::LeftButton, {}, paste->mapToScene(QPointF(paste->width() / 2, paste->height() / 2)).toPoint());
+        QVERIFY(!menu->isOpen());
+        QCOMPARE(home->tiScreenKey()->text(), QStringLiteral("4a1f8c2e\n"));
+        QCOMPARE(stored("screenKey").toString(), QStringLiteral("4a1f8c2e\n"));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("  5b2e-9c3f  "));
+        QVERIFY(home->tiScreenKey()->hasTextFocus());
+        QTest::keySequence(w, QKeySequence::Paste);
+        QCOMPARE(home->tiScreenKey()->text(), QStringLiteral("5b2e-9c3f"));
+        QCOMPARE(stored("screenKey").toString(), QStringLiteral("5b2e-9c3f"));
     }
 
     void secondPressRestartsTheWait()
