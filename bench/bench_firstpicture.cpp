@@ -2,11 +2,15 @@
 // screen, played from the file cache with the service unreachable (run
 // automatically, as on a screen that restarts offline), against the time
 // from the start of a process to a bare Qt Quick window's first frame. The
-// bare window runs in a second process of this program ("bare").
+// bare window runs in a second process of this program ("bare"). The player
+// is prepared for the web engine as the application's main does it, unless
+// "noweb" is given: the two runs show what that preparation costs a screen
+// without web pages.
 #include "BenchSupport.h"
 
 #include "app/MobilePlayer.h"
 #include "platform/LocalStore.h"
+#include "platform/web/WebEngine.h"
 #include "player/components/ImageElement.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/view/ScreenPlayer.h"
@@ -17,6 +21,7 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/ImportQmlModule.h"
 
@@ -51,6 +56,9 @@ int main(int argc, char *argv[])
 {
     const double t0 = bench::wallMs();
     bench::defaultToOffscreen();
+    const bool noWeb = argc > 1 && std::strcmp(argv[1], "noweb") == 0;
+    if (!noWeb && !(argc > 1 && std::strcmp(argv[1], "bare") == 0))
+        platform::web::WebEngine::prepare();
     QGuiApplication app(argc, argv);
     if (app.arguments().value(1) == QLatin1String("bare")) {
         std::printf("%.3f\n", bareWindowFirstFrame(t0));
@@ -88,7 +96,7 @@ int main(int argc, char *argv[])
     bareRun.start(QCoreApplication::applicationFilePath(), {QStringLiteral("bare")});
     bareRun.waitForFinished(30000);
     const double bare = QString::fromLatin1(bareRun.readAllStandardOutput()).trimmed().toDouble();
-    std::printf("first picture from the cache: %.1f ms; bare Qt Quick window's first frame: %.1f ms; ratio %.2f\n", first,
-                bare, first / bare);
+    std::printf("first picture from the cache%s: %.1f ms, resident %ld kB; bare Qt Quick window's first frame: %.1f ms; ratio %.2f\n",
+                noWeb ? " (no web-engine preparation)" : "", first, bench::residentKb(), bare, first / bare);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/MobilePlayer.h"
 #include "app/MobilePlayerBrandless.h"
 #include "platform/Platform.h"
+#include "platform/web/WebEngine.h"
 
 #include <QGuiApplication>
 
@@ -19,6 +20,7 @@ using Application = tolmaren::app::MobilePlayer;
 
 int main(int argc, char *argv[])
 {
+    tolmaren::platform::web::WebEngine::prepare();
     QGuiApplication app(argc, argv);
     try {
         tolmaren::platform::Platform::setApplicationId(QString::fromLatin1(Application::APPLICATION_ID));

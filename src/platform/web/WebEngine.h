@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QObject;
+
+namespace tolmaren::platform::web {
+
+class WebEngineItem;
+
+// The embedded HTML engine (Qt WebEngine), reached only through its QML
+// module so that nothing of it is loaded before the first web view: a screen
+// without web elements starts as it did without the engine.
+//
+// prepare() runs before the application object. Every view made here shares
+// one off-the-record profile (no disk cache, no cookies kept); pages open no
+// windows, get every feature permission denied, download nothing, keep
+// certificate errors fatal and take no pointer input.
+class WebEngine
+{
+public:
+    // What the engine needs before the application object exists: one
+    // OpenGL context shared by the scene graph and the engine.
+    static void prepare();
+
+    // Whether this build has the engine: its QML module is installed. Asks
+    // nothing of the engine itself, so it costs nothing.
+    static bool isAvailable();
+    // The same test for the native web view (Qt WebView).
+    static bool isNativeViewAvailable();
+
+    // Only http and https addresses are loaded into views.
+    static bool isLoadable(const QUrl &url);
+
+    // The profile every view uses, made with the first view.
+    static QObject *profile();
+
+    // Which view an item shows its page in: the engine's own, or the
+    // native web view (which, on this desktop, runs on the engine too).
+    enum class Backend { Engine, NativeView };
+
+    // A new view item, not yet in a scene; its engine part is made when it
+    // joins one. Tests replace the maker with one of stand-in views.
+    static WebEngineItem *createView(Backend backend = Backend::Engine);
+    using ViewMaker = std::function<WebEngineItem *(Backend backend)>;
+    static void setViewMaker(ViewMaker maker);
+
+    // Whether the scene graph draws in software (then the engine does too).
+    static bool isSoftwareRenderer();
+    // The shared OpenGL context the engine asks for, made now when prepare()
+    // left it to the first view. The profile and every view call it first.
+    static void ensureContext();
+
+    // Views made so far in this run (the first one loads the engine).
+    static int viewsMade();
+};
+
+} // namespace tolmaren::platform::web

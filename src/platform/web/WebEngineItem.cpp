@@ -1,0 +1,227 @@
+#include "platform/web/WebEngineItem.h"
+
+#include "log/Logger.h"
+#include "platform/SkinnableComponent.h"
+#include "platform/web/WebEngine.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+namespace tolmaren::platform::web {
+
+namespace {
+const QString QUALIFIED_NAME = QStringLiteral("tolmaren::platform::web::WebEngineItem");
+
+const std::shared_ptr<log::ILogger> &logger()
+{
+    static const auto l = log::Logger::getLogger(QUALIFIED_NAME);
+    return l;
+}
+
+// Addresses may carry keys in their query: logs name the page without it.
+QString shown(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+} // namespace
+
+WebEngineItem::WebEngineItem(WebEngine::Backend backend, QQuickItem *parent)
+    : QQuickItem(parent)
+    , m_backend(backend)
+{
+}
+
+WebEngineItem::WebEngineItem(NoEngine, QQuickItem *parent)
+    : QQuickItem(parent)
+    , m_withEngine(false)
+{
+}
+
+WebEngineItem::~WebEngineItem()
+{
+    // The engine view goes first, while its host is still whole.
+    delete m_view.data();
+}
+
+bool WebEngineItem::load(const QUrl &url)
+{
+    if (!WebEngine::isLoadable(url)) {
+        logger()->warn(this, QStringLiteral("load"), QStringLiteral("not an http or https address, not loaded: ") + shown(url));
+        return false;
+    }
+    m_url = url;
+    if (m_view)
+        emit urlRequested(url);
+    else
+        m_pending = Source{url, std::nullopt};
+    return true;
+}
+
+void WebEngineItem::loadHtml(const QString &html, const QUrl &baseUrl)
+{
+    m_url = baseUrl;
+    if (m_view)
+        emit htmlRequested(html, baseUrl);
+    else
+        m_pending = Source{baseUrl, html};
+}
+
+void WebEngineItem::reload()
+{
+    if (m_view)
+        emit reloadRequested();
+}
+
+void WebEngineItem::stop()
+{
+    m_pending.reset();
+    if (m_view)
+        emit stopRequested();
+}
+
+void WebEngineItem::runJavaScript(const QString &script, ScriptCallback callback)
+{
+    if (!m_view) {
+        if (callback)
+            callback(QVariant());
+        return;
+    }
+    const int id = m_nextScript++;
+    if (callback)
+        m_scripts.insert(id, std::move(callback));
+    emit scriptRequested(id, script);
+}
+
+void WebEngineItem::scrollTo(qreal x, qreal y)
+{
+    runJavaScript(QStringLiteral("window.scrollTo(%1, %2);").arg(x).arg(y));
+}
+
+void WebEngineItem::setPageScale(qreal x, qreal y)
+{
+    if (x == m_pageScaleX && y == m_pageScaleY)
+        return;
+    m_pageScaleX = x;
+    m_pageScaleY = y;
+    emit pageScaleChanged();
+}
+
+QObject *WebEngineItem::profile() const
+{
+    return WebEngine::profile();
+}
+
+bool WebEngineItem::allowsNavigation(const QUrl &url) const
+{
+    // Pages move only between web addresses; an HTML text loaded here
+    // arrives as a data address.
+    const QString scheme = url.scheme().toLower();
+    if (WebEngine::isLoadable(url) || scheme == u"data" || url.toString() == u"about:blank")
+        return true;
+    logger()->warn(this, QStringLiteral("navigation"), QStringLiteral("refused: ") + shown(url));
+    return false;
+}
+
+void WebEngineItem::takeLoadStatus(int status, const QUrl &url, const QString &errorString)
+{
+    switch (status) {
+    case LoadStarted:
+        emit loadStarted();
+        break;
+    case LoadSucceeded:
+        emit loadFinished(true);
+        break;
+    case LoadFailed:
+        logger()->warn(this, QStringLiteral("load"), shown(url) + QStringLiteral(" failed: ") + errorString);
+        emit loadFinished(false);
+        break;
+    default:
+        // Cut short by another load or a stop: not a completion.
+        break;
+    }
+}
+
+void WebEngineItem::takeContentsSize(const QSizeF &size)
+{
+    setContentsSize(size);
+}
+
+void WebEngineItem::setContentsSize(const QSizeF &size)
+{
+    if (size == m_contentsSize)
+        return;
+    m_contentsSize = size;
+    emit contentsSizeChanged();
+}
+
+void WebEngineItem::takeScriptResult(int id, const QVariant &result)
+{
+    if (ScriptCallback callback = m_scripts.take(id))
+        callback(result);
+}
+
+void WebEngineItem::takeConsoleMessage(int level, const QString &message)
+{
+    emit javaScriptConsoleMessage(level, message);
+}
+
+void WebEngineItem::takeRenderProcessTerminated(int status, int exitCode)
+{
+    logger()->error(this, QStringLiteral("renderProcessTerminated"),
+                    QStringLiteral("page process ended (status %1, code %2): ").arg(status).arg(exitCode) + shown(m_url));
+    // The page is gone: its owner sees a failed load and loads it again.
+    emit loadFinished(false);
+}
+
+void WebEngineItem::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange && data.window && !m_view)
+        makeView();
+}
+
+void WebEngineItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    fitView();
+}
+
+void WebEngineItem::fitView()
+{
+    if (m_view)
+        m_view->setSize(size());
+}
+
+void WebEngineItem::makeView()
+{
+    QQmlEngine *engine = SkinnableComponent::engine();
+    if (!m_withEngine || !engine)
+        return;
+    WebEngine::ensureContext();
+    const QString file = m_backend == WebEngine::Backend::NativeView ? QStringLiteral("platform/web/NativeWebItemView.qml")
+                                                                     : QStringLiteral("platform/web/WebEngineItemView.qml");
+    QQmlComponent component(engine, SkinnableComponent::moduleUrl(file),
+                            QQmlComponent::PreferSynchronous);
+    QObject *made = component.isReady()
+        ? component.createWithInitialProperties({{QStringLiteral("host"), QVariant::fromValue(this)}})
+        : nullptr;
+    auto *view = qobject_cast<QQuickItem *>(made);
+    if (!view) {
+        delete made;
+        logger()->error(this, QStringLiteral("makeView"), QStringLiteral("web view does not load: ") + component.errorString().trimmed());
+        return;
+    }
+    QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
+    view->setParent(this);
+    view->setParentItem(this);
+    m_view = view;
+    fitView();
+    if (std::optional<Source> pending = std::exchange(m_pending, std::nullopt)) {
+        if (pending->html)
+            emit htmlRequested(*pending->html, pending->url);
+        else
+            emit urlRequested(pending->url);
+    }
+}
+
+} // namespace tolmaren::platform::web
