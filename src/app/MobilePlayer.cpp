@@ -1,5 +1,7 @@
 #include "app/MobilePlayer.h"
 
+#include "game/engine/GameManagerFactory.h"
+
 #include "components/popup/ErrorPopUpHandle.h"
 
 #include "log/LogLevel.h"
@@ -86,8 +88,10 @@ MobilePlayer::~MobilePlayer()
         player::utils::ErrorPopUpService::setFactory(nullptr);
         player::utils::BusyIndicator::setHandler(nullptr);
     }
-    // Views go before the engine, the server manager and the queue.
+    // Views go before the engine, the server manager and the queue; the
+    // games' panels (which outlive every view) go with their managers then.
     delete m_navigator.data();
+    game::engine::GameManagerFactory::instance().destroyAll();
     if (m_window && m_window->isExposed()) {
         // The scene graph lets go of the views' pictures now: the software
         // renderer would keep their textures past the window otherwise.

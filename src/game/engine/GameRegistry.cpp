@@ -1,5 +1,8 @@
 #include "game/engine/GameRegistry.h"
 
+#include "game/games/four/FourInARowGameClassFactory.h"
+#include "game/games/xmixdrix/XMixDrixClassFactory.h"
+
 namespace tolmaren::game::engine {
 
 UnknownGameError::UnknownGameError(const QString &gameName)
@@ -15,14 +18,8 @@ GameRegistry &GameRegistry::instance()
 
 GameRegistry::GameRegistry()
 {
-    // The two games' panels are not built yet: their rows refuse for now.
-    const auto notYet = [](const QString &name) {
-        return [name]() -> std::unique_ptr<sdk::GameClassFactory> {
-            throw std::runtime_error(("The game \"" + name + "\" cannot be played yet").toStdString());
-        };
-    };
-    map(FOUR_IN_A_ROW, notYet(FOUR_IN_A_ROW));
-    map(X_MIX_DRIX, notYet(X_MIX_DRIX));
+    map(FOUR_IN_A_ROW, [] { return std::make_unique<games::four::FourInARowGameClassFactory>(); });
+    map(X_MIX_DRIX, [] { return std::make_unique<games::xmixdrix::XMixDrixClassFactory>(); });
 }
 
 void GameRegistry::map(const QString &gameName, FactoryMaker maker)

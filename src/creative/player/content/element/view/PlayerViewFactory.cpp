@@ -1,6 +1,7 @@
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 
 #include "creative/player/content/element/model/ClockPlayerVO.h"
+#include "creative/player/content/element/model/GamePlayerVO.h"
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
 #include "creative/player/content/element/model/PhotoPlayerVO.h"
 #include "creative/player/content/element/model/ShapePlayerVO.h"
@@ -15,6 +16,7 @@
 #include "creative/player/content/element/model/facebook/FacebookAlbumPlayerVO.h"
 #include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
+#include "creative/player/content/element/view/GamePlayer.h"
 #include "creative/player/content/element/view/PhotoPlayer.h"
 #include "creative/player/content/element/view/ShapePlayer.h"
 #include "creative/player/content/element/view/SlideshowPlayer.h"
@@ -79,6 +81,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::facebook::FacebookAlbumPlayerVO, facebook::FacebookAlbumPlayer>();
     mapModel<model::RssPlayerVO, RssPlayer>();
     mapModel<model::WeatherPlayerVO, WeatherPlayer>();
+    mapModel<model::GamePlayerVO, GamePlayer>();
     referenceSerializationClasses();
 }
 

@@ -1,0 +1,217 @@
+#include "game/games/GamePanel.h"
+
+#include "game/sdk/GameContext.h"
+#include "game/sdk/PlayerManager.h"
+#include "log/Guarded.h"
+#include "log/Logger.h"
+#include "platform/HttpClient.h"
+#include "platform/HttpResponse.h"
+#include "platform/ImageControl.h"
+
+#include <stdexcept>
+
+namespace tolmaren::game::games {
+
+using sdk::MessageEvent;
+using sdk::PlayerManagerEvent;
+
+GamePanel::GamePanel(QQuickItem *parent)
+    : platform::SkinnableComponent(parent)
+    , log(log::Logger::getLogger(this))
+{
+    setWidth(WIDTH);
+    setHeight(HEIGHT);
+    setImplicitSize(WIDTH, HEIGHT);
+    addSkinPart(QStringLiteral("discLayer"));
+    addSkinPart(QStringLiteral("qrImg"));
+}
+
+GamePanel::~GamePanel()
+{
+    for (const auto &image : std::as_const(m_discImageArray))
+        delete image.data();
+}
+
+void GamePanel::initGame(sdk::GameContext &context)
+{
+    m_context = &context;
+    m_players = &context.getPlayerManager();
+    m_players->addEventListener(PlayerManagerEvent::PLAYER_JOIN, [this](const PlayerManagerEvent &e) { onPlayerJoin(e); });
+    m_players->addEventListener(PlayerManagerEvent::PLAYER_QUIT, [this](const PlayerManagerEvent &e) { onPlayerLeave(e); });
+    m_players->addEventListener(PlayerManagerEvent::TURN_TIMEOUT_TICK, [this](const PlayerManagerEvent &e) { onTurnTick(e); });
+    context.addEventListener(MessageEvent::ERROR, [this](const MessageEvent &e) { onNotification(e); });
+    context.addEventListener(MessageEvent::NOTIFICATION, [this](const MessageEvent &e) { onNotification(e); });
+    m_qrImageUrl = QUrl(context.getPlinvexQRImageURL());
+    emit qrImageUrlChanged();
+    fetchQrImage();
+}
+
+// The QR code loads only over http or https, once, with the client's deadline.
+void GamePanel::fetchQrImage()
+{
+    const QString scheme = m_qrImageUrl.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        log->error(this, QStringLiteral("initGame"), QStringLiteral("the QR image address is not http or https"));
+        return;
+    }
+    platform::HttpCall *call = platform::HttpClient::get(m_qrImageUrl, this);
+    connect(call, &platform::HttpCall::result, this, [this](const platform::HttpResponse &response) {
+        if (response.body.size() > MAX_QR_BYTES) {
+            log->error(this, QStringLiteral("qrImage"), QStringLiteral("QR image larger than %1 bytes dropped").arg(MAX_QR_BYTES));
+            return;
+        }
+        m_qrBytes = response.body;
+        showQrImage();
+    });
+    connect(call, &platform::HttpCall::fault, this, [this](const platform::HttpFault &fault) {
+        log->error(this, QStringLiteral("qrImage"), fault.text());
+    });
+}
+
+void GamePanel::showQrImage()
+{
+    if (auto *image = partAs<platform::ImageControl>(QStringLiteral("qrImg")); image && !m_qrBytes.isEmpty())
+        image->setSource(m_qrBytes);
+}
+
+void GamePanel::partAdded(const QString &name, QObject *instance)
+{
+    platform::SkinnableComponent::partAdded(name, instance);
+    if (name == QLatin1String("qrImg"))
+        showQrImage();
+    if (name == QLatin1String("discLayer")) {
+        for (const auto &image : std::as_const(m_discImageArray)) {
+            if (image && image->z() < HIGHLIGHT_Z)
+                image->setParentItem(discLayer());
+        }
+    }
+}
+
+QQuickItem *GamePanel::discLayer() const
+{
+    auto *layer = partAs<QQuickItem>(QStringLiteral("discLayer"));
+    return layer ? layer : const_cast<GamePanel *>(this);
+}
+
+void GamePanel::showMessage(const QString &text)
+{
+    if (m_message == text)
+        return;
+    m_message = text;
+    emit messageChanged();
+}
+
+void GamePanel::setInputAllowed(bool on)
+{
+    if (m_allowUserInput == on)
+        return;
+    m_allowUserInput = on;
+    emit inputAllowedChanged();
+}
+
+void GamePanel::setSeatLabel(int seat, const QString &text)
+{
+    (seat == 0 ? m_player1Name : m_player2Name) = text;
+    emit labelsChanged();
+}
+
+void GamePanel::onPlayerJoin(const PlayerManagerEvent &event)
+{
+    if (event.player())
+        setSeatLabel(event.player()->index(), event.player()->name());
+}
+
+void GamePanel::onPlayerLeave(const PlayerManagerEvent &event)
+{
+    if (event.player())
+        setSeatLabel(event.player()->index(), PLEASE_JOIN);
+}
+
+void GamePanel::onTurnTick(const PlayerManagerEvent &)
+{
+    m_timeoutText = QStringLiteral("%1").arg(players().timeLeftToTurn(), 2, 10, QLatin1Char('0'));
+    emit timeoutTextChanged();
+}
+
+void GamePanel::onNotification(const MessageEvent &event)
+{
+    showMessage(event.message());
+}
+
+QList<QQuickItem *> GamePanel::discImages() const
+{
+    QList<QQuickItem *> out;
+    for (const auto &image : m_discImageArray) {
+        if (image)
+            out.append(image);
+    }
+    return out;
+}
+
+void GamePanel::addDiscImage(QQuickItem *image, bool highlight)
+{
+    image->setParent(this);
+    image->setZ(highlight ? HIGHLIGHT_Z : DISC_Z);
+    image->setParentItem(highlight ? this : discLayer());
+    m_discImageArray.append(image);
+}
+
+void GamePanel::removeDiscImage(QQuickItem *image)
+{
+    m_discImageArray.removeAll(image);
+    delete image;
+}
+
+void GamePanel::startGame()
+{
+    stopTurnWork();
+    showMessage(QString());
+    for (const auto &image : std::exchange(m_discImageArray, {}))
+        delete image.data();
+    newBoard();
+    m_turnSeat = -1;
+    setInputAllowed(true);
+    startTurn();
+}
+
+void GamePanel::startTurn()
+{
+    if (hasCursor())
+        throw std::logic_error("Previous turn did not finish");
+    players().moveToNextPlayer();
+    const sdk::PlayerPtr player = players().currentPlayer();
+    // No turn for an empty seat: the game is over for it.
+    if (!player) {
+        m_turnSeat = -1;
+        setInputAllowed(false);
+        return;
+    }
+    m_turnSeat = player->index();
+    showTurn(m_turnSeat);
+    makeCursor(m_turnSeat);
+}
+
+void GamePanel::endTurn(bool over)
+{
+    setInputAllowed(true);
+    if (over)
+        gameOver();
+    else
+        startTurn();
+}
+
+void GamePanel::gameOver()
+{
+    setInputAllowed(false);
+    const sdk::PlayerPtr player = players().currentPlayer();
+    if (isVictory()) {
+        showMessage(QStringLiteral("Game Over, ") + (player ? player->name() : QString()) + QStringLiteral(" wins!"));
+        highlightWinningDiscs();
+        context().notifyGameOver(player, 0);
+    } else {
+        showMessage(QStringLiteral("Game Over, no winner"));
+        context().notifyGameOver(nullptr, 0);
+    }
+}
+
+} // namespace tolmaren::game::games

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "game/sdk/GameMessage.h"
+#include "game/sdk/Player.h"
+#include "log/ILogger.h"
+#include "platform/SkinnableComponent.h"
+
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+namespace tolmaren::platform {
+class ImageControl;
+}
+
+namespace tolmaren::game::sdk {
+class GameContext;
+class PlayerManager;
+class MessageEvent;
+class PlayerManagerEvent;
+}
+
+namespace tolmaren::game::games {
+
+// What the panels of both games share: the seat labels, the countdown, the
+// message line and the QR code, the turn flow, the disc pictures added since
+// the last start of a game, and the end of a game with its texts. A game
+// puts in its board, cursor, turn indicators and highlights.
+//
+// The panel is owned by its game; elements only place it. Its drawing order
+// is in bands: the skin's board pictures, then the discs (the skin's
+// "discLayer"), then the labels, QR code and turn indicators, then the
+// winning highlights.
+class GamePanel : public platform::SkinnableComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString player1Name READ player1Name NOTIFY labelsChanged)
+    Q_PROPERTY(QString player2Name READ player2Name NOTIFY labelsChanged)
+    Q_PROPERTY(QString timeoutText READ timeoutText NOTIFY timeoutTextChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(QUrl qrImageUrl READ qrImageUrl NOTIFY qrImageUrlChanged)
+    Q_PROPERTY(bool inputAllowed READ inputAllowed NOTIFY inputAllowedChanged)
+public:
+    static constexpr int WIDTH = 973;
+    static constexpr int HEIGHT = 566;
+    static constexpr qint64 MAX_QR_BYTES = 1024 * 1024;
+    static inline const QString PLEASE_JOIN = QStringLiteral("Please Join...");
+    // Drawing bands of the panel's own children.
+    static constexpr double DISC_Z = 1;
+    static constexpr double INDICATOR_Z = 2;
+    static constexpr double HIGHLIGHT_Z = 3;
+
+    explicit GamePanel(QQuickItem *parent = nullptr);
+    ~GamePanel() override;
+
+    void initGame(sdk::GameContext &context);
+    void startGame();
+    virtual void quitGame() {}
+    // Fails with "Previous turn did not finish" while a cursor exists.
+    void startTurn();
+    virtual sdk::GameReply onMessage(const sdk::GameMessage &message, const sdk::PlayerPtr &player) = 0;
+    void showMessage(const QString &text);
+
+    void onPlayerJoin(const sdk::PlayerManagerEvent &event);
+    void onPlayerLeave(const sdk::PlayerManagerEvent &event);
+    void onTurnTick(const sdk::PlayerManagerEvent &event);
+    void onNotification(const sdk::MessageEvent &event);
+
+    QString player1Name() const { return m_player1Name; }
+    QString player2Name() const { return m_player2Name; }
+    QString timeoutText() const { return m_timeoutText; }
+    QString message() const { return m_message; }
+    QUrl qrImageUrl() const { return m_qrImageUrl; }
+    bool inputAllowed() const { return m_allowUserInput; }
+    // The seat whose turn it is, -1 between turns.
+    int turnSeat() const { return m_turnSeat; }
+    // Every disc picture added since the last start of a game, in order.
+    QList<QQuickItem *> discImages() const;
+    // The QR picture as fetched, before any skin shows it.
+    const QByteArray &qrImageBytes() const { return m_qrBytes; }
+
+signals:
+    void labelsChanged();
+    void timeoutTextChanged();
+    void messageChanged();
+    void qrImageUrlChanged();
+    void inputAllowedChanged();
+
+protected:
+    sdk::PlayerManager &players() const { return *m_players; }
+    sdk::GameContext &context() const { return *m_context; }
+    void setInputAllowed(bool on);
+
+    // The game's parts.
+    virtual void newBoard() = 0;
+    virtual bool hasCursor() const = 0;
+    virtual void makeCursor(int seat) = 0;
+    virtual void showTurn(int seat) = 0;
+    virtual bool isVictory() const = 0;
+    virtual void highlightWinningDiscs() = 0;
+    // Stops what runs between turns (a falling disc) before a new game.
+    virtual void stopTurnWork() {}
+
+    // A picture joins the discs (below the labels) or the highlights (above
+    // everything); the panel owns it until the next start of a game.
+    void addDiscImage(QQuickItem *image, bool highlight);
+    void removeDiscImage(QQuickItem *image);
+    // The turn ended: a win or a tie ends the game, else the next turn.
+    void endTurn(bool over);
+
+    void partAdded(const QString &name, QObject *instance) override;
+
+    std::shared_ptr<log::ILogger> log;
+
+private:
+    void gameOver();
+    void setSeatLabel(int seat, const QString &text);
+    void fetchQrImage();
+    void showQrImage();
+    QQuickItem *discLayer() const;
+
+    sdk::GameContext *m_context = nullptr;
+    sdk::PlayerManager *m_players = nullptr;
+    QString m_player1Name = PLEASE_JOIN;
+    QString m_player2Name = PLEASE_JOIN;
+    QString m_timeoutText;
+    QString m_message;
+    QUrl m_qrImageUrl;
+    QByteArray m_qrBytes;
+    bool m_allowUserInput = false;
+    int m_turnSeat = -1;
+    QList<QPointer<QQuickItem>> m_discImageArray;
+};
+
+} // namespace tolmaren::game::games
