@@ -17,9 +17,10 @@ GameProxyPeer::GameProxyPeer()
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            ++m_connectionCount;
-            m_socket = socket;
-            connect(socket, &QTcpSocket::readyRead, this, &GameProxyPeer::readLines);
+            auto c = std::make_shared<Connection>();
+            c->socket = socket;
+            m_connections.append(c);
+            connect(socket, &QTcpSocket::readyRead, this, [this, c] { readLines(*c); });
         }
     });
 }
@@ -36,55 +37,83 @@ void GameProxyPeer::useForGames() const
     ProxyServerConnector::setPortForTests(port());
 }
 
-bool GameProxyPeer::waitForConnection(int timeoutMs)
+QTcpSocket *GameProxyPeer::socket(int index) const
 {
-    return QTest::qWaitFor([this] { return connected(); }, timeoutMs);
+    return index >= 0 && index < m_connections.size() ? m_connections.at(index)->socket.data() : nullptr;
 }
 
-bool GameProxyPeer::waitForLines(int n, int timeoutMs)
+bool GameProxyPeer::connected(int index) const
 {
-    return QTest::qWaitFor([this, n] { return m_lines.size() >= n; }, timeoutMs);
+    QTcpSocket *s = socket(index);
+    return s && s->state() == QAbstractSocket::ConnectedState;
 }
 
-void GameProxyPeer::readLines()
+bool GameProxyPeer::waitForConnection(int timeoutMs, int index)
 {
-    m_buffer += m_socket->readAll();
+    return QTest::qWaitFor([this, index] { return connected(index); }, timeoutMs);
+}
+
+QList<QByteArray> GameProxyPeer::lines(int index) const
+{
+    return index >= 0 && index < m_connections.size() ? m_connections.at(index)->lines : QList<QByteArray>();
+}
+
+bool GameProxyPeer::waitForLines(int n, int timeoutMs, int index)
+{
+    return QTest::qWaitFor([this, n, index] { return lines(index).size() >= n; }, timeoutMs);
+}
+
+int GameProxyPeer::connectionOf(const QString &serverID) const
+{
+    for (int i = 0; i < m_connections.size(); ++i) {
+        if (m_connections.at(i)->lines.value(0) == "IAM:" + serverID.toLatin1())
+            return i;
+    }
+    return -1;
+}
+
+void GameProxyPeer::readLines(Connection &c)
+{
+    c.buffer += c.socket->readAll();
     qsizetype end;
-    while ((end = m_buffer.indexOf('\n')) >= 0) {
-        m_lines.append(m_buffer.left(end));
-        m_buffer.remove(0, end + 1);
+    while ((end = c.buffer.indexOf('\n')) >= 0) {
+        c.lines.append(c.buffer.left(end));
+        c.buffer.remove(0, end + 1);
     }
 }
 
-void GameProxyPeer::send(const QByteArray &bytes)
+void GameProxyPeer::send(const QByteArray &bytes, int index)
 {
-    m_socket->write(bytes);
-    m_socket->flush();
+    if (QTcpSocket *s = socket(index)) {
+        s->write(bytes);
+        s->flush();
+    }
 }
 
-QByteArray GameProxyPeer::request(const QByteArray &line)
+QByteArray GameProxyPeer::request(const QByteArray &line, int index)
 {
-    const qsizetype before = m_lines.size();
-    send(line + '\n');
-    if (!waitForLines(int(before) + 1))
+    const qsizetype before = lines(index).size();
+    send(line + '\n', index);
+    if (!waitForLines(int(before) + 1, 10000, index))
         return QByteArray();
-    return m_lines.at(before);
+    return lines(index).at(before);
 }
 
-void GameProxyPeer::close()
+void GameProxyPeer::close(int index)
 {
-    if (m_socket)
-        m_socket->disconnectFromHost();
+    if (QTcpSocket *s = socket(index))
+        s->disconnectFromHost();
 }
 
-void GameProxyPeer::reset()
+void GameProxyPeer::reset(int index)
 {
-    if (!m_socket)
+    QTcpSocket *s = socket(index);
+    if (!s)
         return;
     // A zero linger makes the close send a reset.
     const linger option{1, 0};
-    ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &option, sizeof option);
-    m_socket->abort();
+    ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &option, sizeof option);
+    s->abort();
 }
 
 } // namespace tolmaren::test
