@@ -26,7 +26,8 @@ class TestGameManager : public QObject
             peer.useForGames();
             manager = std::make_unique<GameManagerImpl>(std::make_unique<tolmaren::test::TestGameFactory>(journal, &game));
             // Connected before virtual time moves: the connect deadline is off.
-            QTest::qWaitFor([this] { return journal->contains(QStringLiteral("Notification Connected")); });
+            if (!QTest::qWaitFor([this] { return journal->contains(QStringLiteral("Notification Connected")); }))
+                qWarning("the game did not connect to the test proxy");
         }
         engine::PlayerManagerImpl &seats() const { return manager->playerManager(); }
         QStringList take() { return std::exchange(*journal, QStringList()); }
