@@ -100,14 +100,30 @@ QByteArray MovieTags::shape(int id, const std::vector<QByteArray> &fills, const 
     writeCount(w, lines.size());
     for (const QByteArray &l : lines)
         w.bytes(l);
-    const int fillBits = bitsFor(fills.size());
-    const int lineBits = bitsFor(lines.size());
+    w.bytes(records(contours, bitsFor(fills.size()), bitsFor(lines.size())));
+    const int code = version == 1 ? 2 : version == 2 ? 22 : version == 3 ? 32 : 83;
+    return tag(code, w.data());
+}
+
+QByteArray MovieTags::records(const std::vector<Contour> &contours, int fillBits, int lineBits, double unit)
+{
+    BitWriter w;
     w.ub(quint32(fillBits), 4).ub(quint32(lineBits), 4);
     QPoint at;
     for (const Contour &c : contours) {
         if (c.points.isEmpty())
             continue;
-        const QPoint start = (c.points.first() * TWIPS).toPoint();
+        if (!c.newFills.empty()) {
+            w.ub(0, 1).ub(1, 1).ub(0, 4);
+            writeCount(w, c.newFills.size());
+            for (const QByteArray &f : c.newFills)
+                w.bytes(f);
+            w.u8(0);
+            fillBits = bitsFor(c.newFills.size());
+            lineBits = 0;
+            w.ub(quint32(fillBits), 4).ub(0, 4);
+        }
+        const QPoint start = (c.points.first() * unit).toPoint();
         const int moveBits = qMax(BitWriter::signedBits(start.x()), BitWriter::signedBits(start.y()));
         w.ub(0, 1).ub(0, 1).ub(lineBits > 0, 1).ub(1, 1).ub(1, 1).ub(1, 1);
         w.ub(quint32(moveBits), 5).sb(start.x(), moveBits).sb(start.y(), moveBits);
@@ -118,7 +134,7 @@ QByteArray MovieTags::shape(int id, const std::vector<QByteArray> &fills, const 
         QPolygonF closed = c.points;
         closed.append(c.points.first());
         for (qsizetype i = 1; i < closed.size(); ++i) {
-            const QPoint to = (closed[i] * TWIPS).toPoint();
+            const QPoint to = (closed[i] * unit).toPoint();
             const QPoint d = to - at;
             const int bits = qMax(2, qMax(BitWriter::signedBits(d.x()), BitWriter::signedBits(d.y())));
             w.ub(1, 1).ub(1, 1).ub(quint32(bits - 2), 4).ub(1, 1).sb(d.x(), bits).sb(d.y(), bits);
@@ -126,8 +142,79 @@ QByteArray MovieTags::shape(int id, const std::vector<QByteArray> &fills, const 
         }
     }
     w.ub(0, 6);
-    const int code = version == 1 ? 2 : version == 2 ? 22 : version == 3 ? 32 : 83;
-    return tag(code, w.data());
+    return w.data();
+}
+
+QByteArray MovieTags::font(int id, const std::vector<QPolygonF> &glyphs, const QString &codes,
+                           const std::vector<int> &advances, int ascent, int descent)
+{
+    std::vector<QByteArray> shapes;
+    for (const QPolygonF &g : glyphs)
+        shapes.push_back(records({{g}}, 1, 0, 1));
+    BitWriter w;
+    const bool layout = !advances.empty();
+    w.u16(id).u8((layout ? 0x80 : 0) | 0x08 | 0x04).u8(0);
+    const QByteArray name = QByteArrayLiteral("_sans");
+    w.u8(int(name.size())).bytes(name).u16(int(glyphs.size()));
+    quint32 offset = quint32(4 * (glyphs.size() + 1));
+    for (const QByteArray &s : shapes) {
+        w.u32(offset);
+        offset += quint32(s.size());
+    }
+    w.u32(offset);
+    for (const QByteArray &s : shapes)
+        w.bytes(s);
+    for (QChar c : codes)
+        w.u16(c.unicode());
+    if (layout) {
+        w.u16(ascent).u16(descent).u16(0);
+        for (int a : advances)
+            w.u16(a);
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            w.rect(QRectF());
+        w.u16(0);
+    }
+    return MovieBuilder::tagBytes(48, w.data(), true);
+}
+
+QByteArray MovieTags::staticText(int id, int fontId, QRgb rgba, int heightTwips, const QPointF &originTwips,
+                                 const std::vector<std::pair<int, int>> &glyphs)
+{
+    BitWriter w;
+    w.u16(id).rect(QRectF(0, 0, 4000, 4000)).matrix(QTransform()).u8(4).u8(16);
+    w.u8(0x8F).u16(fontId).rgba(rgba).u16(int(originTwips.x())).u16(int(originTwips.y())).u16(heightTwips);
+    w.u8(int(glyphs.size()));
+    for (const auto &[glyph, advance] : glyphs)
+        w.ub(quint32(glyph), 4).sb(advance, 16);
+    w.align().u8(0);
+    return MovieBuilder::tagBytes(33, w.data(), true);
+}
+
+QByteArray MovieTags::editText(int id, const QRectF &px, int fontId, int heightTwips, QRgb rgba, const QString &text,
+                               bool outlines, int align)
+{
+    BitWriter w;
+    w.u16(id).rect(QRectF(px.topLeft() * TWIPS, px.size() * TWIPS));
+    // Text, word wrap, multiline, read only, colour, font; layout, outlines.
+    w.u8(0x80 | 0x40 | 0x20 | 0x08 | 0x04 | 0x01).u8(0x20 | (outlines ? 0x01 : 0));
+    w.u16(fontId).u16(heightTwips).rgba(rgba);
+    w.u8(align).u16(0).u16(0).u16(0).u16(0);
+    w.string(QString()).string(text);
+    return MovieBuilder::tagBytes(37, w.data(), true);
+}
+
+QByteArray MovieTags::morph(int id, const QRectF &fromPx, QRgb fromColour, const QRectF &toPx, QRgb toColour)
+{
+    auto twips = [](const QRectF &r) { return QRectF(r.topLeft() * TWIPS, r.size() * TWIPS); };
+    const QByteArray start = records({{box(fromPx)}}, 1, 0);
+    const QByteArray end = records({{box(toPx), 0, 0}}, 0, 0);
+    BitWriter styles;
+    styles.u8(1).u8(0x00).rgba(fromColour).rgba(toColour).u8(0);
+    const QByteArray styleBytes = styles.data();
+    BitWriter w;
+    w.u16(id).rect(twips(fromPx)).rect(twips(toPx)).u32(quint32(styleBytes.size() + start.size()));
+    w.bytes(styleBytes).bytes(start).bytes(end);
+    return MovieBuilder::tagBytes(46, w.data(), true);
 }
 
 QByteArray MovieTags::rectangle(int id, const QRectF &px, QRgb rgba, int version)

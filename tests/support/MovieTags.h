@@ -33,6 +33,8 @@ public:
         int fill0 = 0;
         int fill1 = 1;
         int line = 0;
+        // A new fill table (and an empty line table) before this outline.
+        std::vector<QByteArray> newFills;
     };
 
     struct Place
@@ -60,6 +62,20 @@ public:
 
     static QByteArray shape(int id, const std::vector<QByteArray> &fills, const std::vector<QByteArray> &lines,
                             const std::vector<Contour> &contours, int version = 3);
+    // Shape records of contours in pixels times unit (20: twips).
+    static QByteArray records(const std::vector<Contour> &contours, int fillBits, int lineBits, double unit = 20);
+    // A font of the second version named "_sans": glyph outlines in em
+    // units (1024 a side), their codes and, when given, advances.
+    static QByteArray font(int id, const std::vector<QPolygonF> &glyphs, const QString &codes,
+                           const std::vector<int> &advances = {}, int ascent = 0, int descent = 0);
+    // A static text of one run: (glyph index, advance in twips) each.
+    static QByteArray staticText(int id, int fontId, QRgb rgba, int heightTwips, const QPointF &originTwips,
+                                 const std::vector<std::pair<int, int>> &glyphs);
+    // A multiline, wrapping edit text; align 0 left, 1 right, 2 centre.
+    static QByteArray editText(int id, const QRectF &px, int fontId, int heightTwips, QRgb rgba, const QString &text,
+                               bool outlines, int align = 0);
+    // A morph shape from a solid rectangle to another, colours included.
+    static QByteArray morph(int id, const QRectF &fromPx, QRgb fromColour, const QRectF &toPx, QRgb toColour);
     static QByteArray rectangle(int id, const QRectF &px, QRgb rgba, int version = 3);
 
     static QByteArray place(const Place &place);

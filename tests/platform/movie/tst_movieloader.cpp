@@ -2,6 +2,7 @@
 #include "platform/movie/IMovieLoader.h"
 #include "player/utils/SWFUtil.h"
 #include "support/MovieBuilder.h"
+#include "support/MovieTags.h"
 #include "support/TestMain.h"
 
 #include <QImage>
@@ -15,6 +16,7 @@
 using namespace tolmaren::platform::movie;
 using tolmaren::player::utils::SWFUtil;
 using tolmaren::test::MovieBuilder;
+using tolmaren::test::MovieTags;
 using tolmaren::test::VirtualClock;
 
 namespace {
@@ -174,6 +176,13 @@ private slots:
         QTest::newRow("long length cut short") << MovieBuilder().showFrame().raw(QByteArray("\xBF\x00\x10\x00", 4)).build();
         QTest::newRow("short background colour") << MovieBuilder().tag(9, "\x01\x02").showFrame().build();
         QTest::newRow("empty stage") << MovieBuilder().stage(0, 300).showFrame().build();
+        // Past the runtime's bounds: a picture of 5000 x 5000 pixels, a
+        // sprite that places itself.
+        QTest::newRow("picture past the pixel bound")
+            << MovieBuilder().tag(36, QByteArray("\x01\x00\x05\x88\x13\x88\x13", 7) + MovieBuilder::zlib("x")).showFrame().build();
+        QTest::newRow("sprite in itself")
+            << MovieBuilder().raw(MovieTags::sprite(1, 1, MovieTags::place({.depth = 1, .id = 1}) + MovieBuilder::tagBytes(1, {})))
+                   .showFrame().build();
     }
 
     void failsOnCorruptData()

@@ -5,11 +5,14 @@
 #include "support/MovieTags.h"
 #include "support/TestMain.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using namespace tolmaren::platform::movie;
 using tolmaren::player::utils::SWFUtil;
@@ -55,12 +58,14 @@ QString hex(QRgb c)
     return QString::number(c & 0xFFFFFF, 16).rightJustified(6, QChar('0'));
 }
 
+using Probes = std::vector<std::tuple<int, int, QRgb>>;
+
 // Every probe (x, y, colour) of the grab, or the first one that differs.
-QString probe(const QImage &image, const std::vector<std::tuple<int, int, QRgb>> &probes)
+QString probe(const QImage &image, const Probes &probes, int tolerance = 6)
 {
     for (const auto &[x, y, colour] : probes) {
         const QRgb actual = image.pixel(x, y);
-        if (!near(actual, colour))
+        if (!near(actual, colour, tolerance))
             return QStringLiteral("(%1, %2) is %3, not %4").arg(x).arg(y).arg(hex(actual), hex(colour));
     }
     return QString();
@@ -71,6 +76,32 @@ QString probe(const QImage &image, const std::vector<std::tuple<int, int, QRgb>>
         const QString failure = probe(image, __VA_ARGS__);                                                          \
         QVERIFY2(failure.isEmpty(), qPrintable(failure));                                                           \
     } while (false)
+
+// A committed movie of tests/fixtures/movie, patched as the player does.
+QByteArray fixture(const char *name)
+{
+    QFile file(qEnvironmentVariable("TOLMAREN_FIXTURES") + QStringLiteral("/movie/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fixture %s is missing", name);
+    QByteArray bytes = file.readAll();
+    SWFUtil::processAVM1Data(bytes);
+    return bytes;
+}
+
+// Pixels of the colour within a rectangle of the grab.
+int inkIn(const QImage &image, const QRect &area, QRgb colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += near(image.pixel(x, y), colour, 60);
+    return count;
+}
+
+// Glyphs in em units: "I" a bar, "L" a bar with a foot.
+const QPolygonF GLYPH_I({QPointF(100, -700), QPointF(300, -700), QPointF(300, 0), QPointF(100, 0)});
+const QPolygonF GLYPH_L({QPointF(100, -700), QPointF(300, -700), QPointF(300, -200), QPointF(800, -200),
+                         QPointF(800, 0), QPointF(100, 0)});
 
 // The movie of a new user's report: version 6, compressed, a 200 x 100
 // stage at 60 fps, a red 20 x 20 square moved 2 pixels right every frame.
@@ -149,6 +180,175 @@ private slots:
         // Back to the start: the display list of frame 1 again.
         clip->gotoAndStop(1);
         QVERIFY_PROBES(grab(*loader), {{15, 20, RED}, {25, 20, GREEN}, {65, 20, WHITE}});
+    }
+
+    void fixturesOfAnIndependentWriterDraw_data()
+    {
+        QTest::addColumn<QByteArray>("movie");
+        QTest::addColumn<Probes>("probes");
+        QTest::addColumn<int>("tolerance");
+        // Linear red to blue over x 0-100 above a green 4-pixel line box
+        // (10, 60)-(90, 90); radial white to black around (150, 50).
+        QTest::newRow("gradients and lines")
+            << fixture("gradients.swf")
+            << Probes{{1, 25, RED}, {98, 25, BLUE}, {50, 25, 0xFF800080}, {150, 50, WHITE}, {199, 99, 0xFF000000},
+                      {150, 75, 0xFF808080}, {10, 75, 0xFF008000}, {50, 60, 0xFF008000}, {50, 75, WHITE}} << 6;
+        // A lossless picture with a clear quarter at (10, 10), twice its
+        // size; a JPEG one tiled over (100, 10)-(180, 50).
+        QTest::newRow("pictures")
+            << fixture("bitmaps.swf")
+            << Probes{{15, 15, RED}, {45, 15, GREEN}, {15, 45, BLUE}, {45, 45, 0xFF808080}, {55, 15, 0xFF808080},
+                      {105, 15, RED}, {115, 15, GREEN}, {105, 25, BLUE}, {115, 25, 0xFFFFFF00}, {125, 15, RED},
+                      {175, 45, 0xFFFFFF00}, {185, 15, 0xFF808080}}
+            << 30; // JPEG colours
+        // A green mask at depth 2 shows the white square above it only
+        // over x 60-80.
+        QTest::newRow("mask") << fixture("sprite.swf")
+                              << Probes{{20, 20, RED}, {70, 20, WHITE}, {55, 20, 0xFF000000}, {85, 20, 0xFF000000}} << 6;
+    }
+
+    void fixturesOfAnIndependentWriterDraw()
+    {
+        QFETCH(QByteArray, movie);
+        QFETCH(Probes, probes);
+        QFETCH(int, tolerance);
+        VirtualClock clock;
+        auto loader = loaded(movie, clock);
+        QVERIFY_PROBES(grab(*loader), probes, tolerance);
+    }
+
+    void aSpriteLoopsInsideAStoppedRoot()
+    {
+        VirtualClock clock;
+        auto loader = loaded(fixture("sprite.swf"), clock);
+        IMovieClip *clip = loader->content();
+        QVERIFY(!clip->isPlaying());
+        QSignalSpy changed(loader.get(), &IMovieLoader::contentChanged);
+        for (QRgb colour : {BLUE, RED, BLUE}) {
+            clock.advance(17);
+            QCOMPARE(clip->currentFrame(), 1);
+            QVERIFY_PROBES(grab(*loader), {{20, 20, colour}, {70, 20, WHITE}});
+        }
+        QCOMPARE(changed.count(), 3);
+        // The stage going back to its frame keeps the sprite where it is.
+        clip->gotoAndStop(2);
+        clip->gotoAndStop(1);
+        QVERIFY_PROBES(grab(*loader), {{20, 20, BLUE}});
+    }
+
+    void frameActionsStopAndGoBack()
+    {
+        // Red, green (stops), blue, white (goes to frame 2 and plays).
+        VirtualClock clock;
+        auto loader = loaded(fixture("actions.swf"), clock);
+        IMovieClip *clip = loader->content();
+        clock.advance(17);
+        QCOMPARE(clip->currentFrame(), 2);
+        QVERIFY(!clip->isPlaying());
+        clock.advance(500);
+        QCOMPARE(clip->currentFrame(), 2);
+        QVERIFY_PROBES(grab(*loader), {{50, 25, GREEN}});
+
+        clip->gotoAndPlay(3);
+        QVERIFY_PROBES(grab(*loader), {{50, 25, BLUE}});
+        clock.advance(17);
+        QCOMPARE(clip->currentFrame(), 2);
+        QVERIFY(!clip->isPlaying());
+        QVERIFY_PROBES(grab(*loader), {{50, 25, GREEN}});
+    }
+
+    void actionsGoToLabelsAndEndlessGotosEnd()
+    {
+        VirtualClock clock;
+        const QByteArray gotoThree = QByteArray("\x8C\x06\x00three", 9) + QByteArray(1, '\0');
+        MovieBuilder labelled;
+        labelled.stage(40, 20).frameCount(4);
+        labelled.raw(MovieTags::actions(gotoThree)).showFrame().showFrame();
+        labelled.raw(MovieTags::label(QStringLiteral("Three"))).showFrame().showFrame();
+        auto loader = loaded(labelled.end().build(), clock);
+        QCOMPARE(loader->content()->currentFrame(), 3);
+        QVERIFY(!loader->content()->isPlaying());
+
+        // Frames 1 and 2 send the playhead to each other and play on.
+        const QByteArray play(1, '\x06');
+        MovieBuilder endless;
+        endless.stage(40, 20).frameCount(2);
+        endless.raw(MovieTags::actions(MovieTags::gotoFrameAction(1) + play)).showFrame();
+        endless.raw(MovieTags::actions(MovieTags::gotoFrameAction(0) + play)).showFrame();
+        loader = loaded(endless.end().build(), clock);
+        clock.advance(1000);
+        QVERIFY(loader->content()->isPlaying());
+    }
+
+    void textsDrawTheirGlyphs()
+    {
+        VirtualClock clock;
+        MovieBuilder m;
+        m.stage(200, 120).frameCount(1);
+        m.raw(MovieTags::font(1, {GLYPH_I, GLYPH_L}, QStringLiteral("IL"), {400, 900}, 800, 224));
+        // "ILI" at 1024 twips (one twip an em unit) from (10, 50).
+        m.raw(MovieTags::staticText(2, 1, RED, 1024, QPointF(200, 1000), {{0, 600}, {1, 900}, {0, 600}}));
+        // "LI" centred in a field (0, 60)-(200, 120) from the same font.
+        m.raw(MovieTags::editText(3, QRectF(0, 60, 200, 60), 1, 1024, BLUE, QStringLiteral("LI"), true, 2));
+        m.raw(MovieTags::place({.depth = 1, .id = 2})).raw(MovieTags::place({.depth = 2, .id = 3})).showFrame();
+        auto loader = loaded(m.end().build(), clock);
+        // The static text: bars at x 15-25, 45-55 and 90-100 from y 15 to
+        // 50, the foot of the L at x 55-80 from y 40.
+        // The edit text: 65 pixels wide from x 67.5 on baseline 102.
+        QVERIFY_PROBES(grab(*loader), {{20, 30, RED}, {20, 10, WHITE}, {35, 30, WHITE}, {50, 30, RED}, {70, 45, RED},
+                                       {70, 35, WHITE}, {95, 30, RED}, {110, 30, WHITE}, {77, 80, BLUE},
+                                       {95, 97, BLUE}, {95, 80, WHITE}, {122, 80, BLUE}, {60, 80, WHITE},
+                                       {135, 80, WHITE}});
+    }
+
+    void deviceFontTextsDrawWithAQtFont()
+    {
+        VirtualClock clock;
+        MovieBuilder m;
+        m.stage(200, 60).frameCount(1);
+        m.raw(MovieTags::font(1, {}, QString()));
+        m.raw(MovieTags::editText(2, QRectF(10, 10, 180, 40), 1, 600, 0xFF000000, QStringLiteral("<b>HH</b>&amp;H"),
+                                  false));
+        m.raw(MovieTags::place({.depth = 1, .id = 2})).showFrame();
+        auto loader = loaded(m.end().build(), clock);
+        const QImage image = grab(*loader);
+        QVERIFY(inkIn(image, QRect(12, 12, 176, 36), 0xFF000000) > 100);
+        QCOMPARE(inkIn(image, QRect(0, 0, 200, 10), 0xFF000000), 0);
+        QCOMPARE(inkIn(image, QRect(0, 50, 200, 10), 0xFF000000), 0);
+    }
+
+    void shapesTakeStylesFromTheirLatestTable()
+    {
+        VirtualClock clock;
+        MovieBuilder m;
+        m.stage(60, 20).frameCount(1);
+        const std::vector<MovieTags::Contour> contours{
+            {MovieTags::box(QRectF(0, 0, 20, 20))},
+            {MovieTags::box(QRectF(30, 0, 20, 20)), 0, 2, 0, {MovieTags::solidFill(BLUE), MovieTags::solidFill(GREEN)}}};
+        m.raw(MovieTags::shape(1, {MovieTags::solidFill(RED)}, {}, contours, 3));
+        m.raw(MovieTags::place({.depth = 1, .id = 1})).showFrame();
+        auto loader = loaded(m.end().build(), clock);
+        QVERIFY_PROBES(grab(*loader), {{10, 10, RED}, {40, 10, GREEN}, {25, 10, WHITE}});
+    }
+
+    void morphShapesDrawAtTheirRatio()
+    {
+        // A red square at x 0-20 becoming a blue one at x 80-100.
+        VirtualClock clock;
+        MovieBuilder m;
+        m.stage(100, 20).frameCount(3);
+        m.raw(MovieTags::morph(1, QRectF(0, 0, 20, 20), RED, QRectF(80, 0, 20, 20), BLUE));
+        m.raw(MovieTags::place({.depth = 1, .id = 1, .ratio = 0})).showFrame();
+        m.raw(MovieTags::place({.depth = 1, .move = true, .ratio = 32768})).showFrame();
+        m.raw(MovieTags::place({.depth = 1, .move = true, .ratio = 65535})).showFrame();
+        auto loader = loaded(m.end().build(), clock);
+        IMovieClip *clip = loader->content();
+        clip->gotoAndStop(1);
+        QVERIFY_PROBES(grab(*loader), {{10, 10, RED}, {50, 10, WHITE}, {90, 10, WHITE}});
+        clip->gotoAndStop(2);
+        QVERIFY_PROBES(grab(*loader), {{10, 10, WHITE}, {50, 10, 0xFF800080}, {90, 10, WHITE}});
+        clip->gotoAndStop(3);
+        QVERIFY_PROBES(grab(*loader), {{10, 10, WHITE}, {50, 10, WHITE}, {90, 10, BLUE}});
     }
 
     void stillMoviesAskForNoDrawing()

@@ -12,6 +12,7 @@
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 using namespace tolmaren;
@@ -141,6 +142,36 @@ private slots:
         clock.advance(3000);
         QCOMPARE(s.selectedKey(), QStringLiteral("101.png"));
         QCOMPARE(service.requestCount(path(QStringLiteral("7.swf"))), 1);
+    }
+
+    void theRedSquareMovesAcrossTheScreen()
+    {
+        // Written by an independent writer: version 6, compressed, a 200 x
+        // 100 stage at 60 fps, a red 20 x 20 square from (10, 40) moved 2
+        // pixels right on every frame.
+        QFile file(qEnvironmentVariable("TOLMAREN_FIXTURES") + QStringLiteral("/movie/redsquare.swf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        service.setAnswer(path(QStringLiteral("9.swf")), FakeService::Answer::ok(file.readAll()));
+        Stage s;
+        s.play({test::itemObject(QStringLiteral("9.swf"), 3), test::itemObject(QStringLiteral("101.png"), 2)});
+        QVERIFY(waitFor([&] { return s.started.count() == 1; }));
+        auto *movie = qobject_cast<SwfElement *>(s.selected());
+        QVERIFY(movie);
+        QCOMPARE(movie->movie()->currentFrame(), 1);
+
+        // Past the item's fade-in, 84 frames on: round the 80 frames to
+        // frame 5, the square at x 18-38.
+        clock.advance(1400);
+        QCOMPARE(movie->movie()->currentFrame(), 5);
+        QVERIFY(near(s.window.pixel(28, 50), 255, 0, 0));
+        QVERIFY(near(s.window.pixel(14, 50), 255, 255, 255));
+        QVERIFY(near(s.window.pixel(42, 50), 255, 255, 255));
+        QVERIFY(near(s.window.pixel(28, 36), 255, 255, 255));
+
+        clock.advance(250); // 15 frames more: x 48-68
+        QCOMPARE(movie->movie()->currentFrame(), 20);
+        QVERIFY(near(s.window.pixel(58, 50), 255, 0, 0));
+        QVERIFY(near(s.window.pixel(28, 50), 255, 255, 255));
     }
 
     void aCorruptMovieStepsOnWithAnError()
