@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # Qt 6 modules
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-multimedia-dev qt6-webengine-dev qt6-webview-dev qt6-5compat-dev
+  qt6-multimedia-dev qt6-webengine-dev qt6-webview-dev qt6-webchannel-dev qt6-5compat-dev
   libqt6opengl6-dev libqt6svg6 libqt6sql6-sqlite
   # QML run-time modules the skins import
   qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-window

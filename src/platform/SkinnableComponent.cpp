@@ -32,6 +32,10 @@ QObject *findNamed(QObject *root, const QString &name, QSet<QObject *> &seen)
     seen.insert(root);
     if (root->objectName() == name)
         return root;
+    // A web view's insides are the engine's own objects, never skin parts
+    // (and not all of them carry the type information checks rely on).
+    if (root->inherits("tolmaren::platform::web::WebEngineItem"))
+        return nullptr;
     for (QObject *child : root->children())
         if (QObject *found = findNamed(child, name, seen))
             return found;

@@ -6,6 +6,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlWebChannel>
 
 namespace tolmaren::platform::web {
 
@@ -111,12 +112,24 @@ QObject *WebEngineItem::profile() const
     return WebEngine::profile();
 }
 
-bool WebEngineItem::allowsNavigation(const QUrl &url) const
+void WebEngineItem::exposeObject(const QString &id, QObject *object)
+{
+    const bool made = !m_channel;
+    if (made)
+        m_channel = new QQmlWebChannel(this);
+    m_channel->registerObject(id, object);
+    if (made)
+        emit webChannelChanged();
+}
+
+bool WebEngineItem::allowsNavigation(const QUrl &url, bool mainFrame) const
 {
     // Pages move only between web addresses; an HTML text loaded here
-    // arrives as a data address.
+    // arrives as a data address, which a page itself may not open in its
+    // main frame.
     const QString scheme = url.scheme().toLower();
-    if (WebEngine::isLoadable(url) || scheme == u"data" || url.toString() == u"about:blank")
+    const bool ours = scheme == u"data" || url.toString() == u"about:blank";
+    if (mainFrame && m_mainFrameLocked ? ours : (WebEngine::isLoadable(url) || ours))
         return true;
     logger()->warn(this, QStringLiteral("navigation"), QStringLiteral("refused: ") + shown(url));
     return false;

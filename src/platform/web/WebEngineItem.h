@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "platform/web/WebEngine.h"
+#include <QQmlWebChannel>
 
 #include <functional>
 #include <optional>
@@ -36,6 +37,7 @@ class WebEngineItem : public QQuickItem
     Q_PROPERTY(QObject *profile READ profile CONSTANT)
     Q_PROPERTY(qreal pageScaleX READ pageScaleX NOTIFY pageScaleChanged)
     Q_PROPERTY(qreal pageScaleY READ pageScaleY NOTIFY pageScaleChanged)
+    Q_PROPERTY(QQmlWebChannel *webChannel READ webChannel NOTIFY webChannelChanged)
 public:
     explicit WebEngineItem(WebEngine::Backend backend = WebEngine::Backend::Engine, QQuickItem *parent = nullptr);
     ~WebEngineItem() override;
@@ -62,11 +64,21 @@ public:
     void setPageScale(qreal x, qreal y);
 
     QObject *profile() const;
+
+    // Objects the page reaches over its web channel (qt.webChannelTransport)
+    // by their ids; pages loaded afterwards see them.
+    void exposeObject(const QString &id, QObject *object);
+    QQmlWebChannel *webChannel() const { return m_channel; }
+    // A locked page stays on the document this item loaded: the page's own
+    // navigations of its main frame are refused; its frames still load web
+    // addresses.
+    void setMainFrameLocked(bool locked) { m_mainFrameLocked = locked; }
+    bool mainFrameLocked() const { return m_mainFrameLocked; }
     // The engine view, once made.
     QQuickItem *engineView() const { return m_view; }
 
     // Called by the engine view (QML).
-    Q_INVOKABLE bool allowsNavigation(const QUrl &url) const;
+    Q_INVOKABLE bool allowsNavigation(const QUrl &url, bool mainFrame = true) const;
     Q_INVOKABLE void takeLoadStatus(int status, const QUrl &url, const QString &errorString);
     Q_INVOKABLE void takeContentsSize(const QSizeF &size);
     Q_INVOKABLE void takeScriptResult(int id, const QVariant &result);
@@ -81,6 +93,7 @@ signals:
     void loadFinished(bool ok);
     void contentsSizeChanged();
     void pageScaleChanged();
+    void webChannelChanged();
     void javaScriptConsoleMessage(int level, const QString &message);
 
     // To the engine view (QML).
@@ -119,6 +132,8 @@ private:
     qreal m_pageScaleY = 1;
     int m_nextScript = 1;
     QHash<int, ScriptCallback> m_scripts;
+    QQmlWebChannel *m_channel = nullptr;
+    bool m_mainFrameLocked = false;
 };
 
 } // namespace tolmaren::platform::web

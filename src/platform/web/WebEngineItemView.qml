@@ -9,6 +9,7 @@ WebEngineView {
     required property WebEngineItem host
 
     profile: host.profile
+    webChannel: host.webChannel
     enabled: false
     activeFocusOnPress: false
     backgroundColor: "transparent"
@@ -34,7 +35,7 @@ WebEngineView {
     onJavaScriptConsoleMessage: (level, message, lineNumber, sourceId) => view.host.takeConsoleMessage(level, message)
     onRenderProcessTerminated: (status, exitCode) => view.host.takeRenderProcessTerminated(status, exitCode)
     onNavigationRequested: (request) => {
-        if (!view.host.allowsNavigation(request.url))
+        if (!view.host.allowsNavigation(request.url, request.isMainFrame))
             request.action = WebEngineNavigationRequest.IgnoreRequest
     }
     onFeaturePermissionRequested: (origin, feature) => view.grantFeaturePermission(origin, feature, false)

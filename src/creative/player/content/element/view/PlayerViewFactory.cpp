@@ -13,6 +13,7 @@
 #include "creative/player/content/element/model/TextSimplePlayerVO.h"
 #include "creative/player/content/element/model/VideoPlayerVO.h"
 #include "creative/player/content/element/model/WeatherPlayerVO.h"
+#include "creative/player/content/element/model/YouTubePlayerVO.h"
 #include "creative/player/content/element/model/facebook/FacebookAlbumPlayerVO.h"
 #include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
@@ -27,6 +28,7 @@
 #include "creative/player/content/element/view/TickerPlayer.h"
 #include "creative/player/content/element/view/VideoPlayer.h"
 #include "creative/player/content/element/view/WeatherPlayer.h"
+#include "creative/player/content/element/view/YouTubePlayer.h"
 #include "creative/player/content/element/view/facebook/FacebookAlbumPlayer.h"
 #include "log/Logger.h"
 #include "platform/Platform.h"
@@ -82,6 +84,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::RssPlayerVO, RssPlayer>();
     mapModel<model::WeatherPlayerVO, WeatherPlayer>();
     mapModel<model::GamePlayerVO, GamePlayer>();
+    mapModel<model::YouTubePlayerVO, YouTubePlayer>();
     referenceSerializationClasses();
 }
 

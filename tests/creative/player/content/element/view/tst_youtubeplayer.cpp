@@ -1,4 +1,5 @@
 #include "creative/player/content/element/model/YouTubePlayerVO.h"
+#include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/YouTubePlayer.h"
 #include "creative/player/content/element/view/components/YouTubeLoader.h"
 #include "support/FakeYouTubeHost.h"
@@ -15,6 +16,7 @@
 
 using namespace tolmaren::creative::player::content;
 using element::model::YouTubePlayerVO;
+using element::view::PlayerViewFactory;
 using element::view::YouTubePlayer;
 using element::view::components::IYouTubeHost;
 using element::view::components::YouTubeLoader;
@@ -69,7 +71,7 @@ class TestYouTubePlayer : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void aViewNotShownMakesNoLoader();
+    void theFactoryBuildsALightView();
     void aTurnsCourse();
     void aCueWhileStoppedStaysCued();
     void aChangedRecordCuesTheNewId();
@@ -86,11 +88,12 @@ void TestYouTubePlayer::initTestCase()
     SkinnableComponent::setEngine(engine);
 }
 
-void TestYouTubePlayer::aViewNotShownMakesNoLoader()
+void TestYouTubePlayer::theFactoryBuildsALightView()
 {
     FakeYouTubeHost::Installed hosts;
-    auto view = std::make_unique<YouTubePlayer>();
-    view->setModelElement(record("abc"));
+    std::unique_ptr<element::view::base::CreativePlayer> built(PlayerViewFactory::instance().createPlayer(record("abc")));
+    auto *view = qobject_cast<YouTubePlayer *>(built.get());
+    QVERIFY(view);
     QCOMPARE(view->loader(), nullptr);
     QVERIFY(FakeYouTubeHost::made().isEmpty());
 }

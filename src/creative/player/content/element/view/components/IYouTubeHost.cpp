@@ -1,5 +1,7 @@
 #include "creative/player/content/element/view/components/IYouTubeHost.h"
 
+#include "creative/player/content/element/view/components/YouTubeWebHost.h"
+
 namespace tolmaren::creative::player::content::element::view::components {
 
 namespace {
@@ -14,7 +16,7 @@ IYouTubeHost *IYouTubeHost::create(QObject *parent)
 {
     if (factory())
         return factory()(parent);
-    return nullptr;
+    return new YouTubeWebHost(parent);
 }
 
 void IYouTubeHost::setFactory(Factory f)

@@ -28,7 +28,7 @@ public:
     using QObject::QObject;
     ~IYouTubeHost() override = default;
 
-    // The platform's host, or the one of the factory a test set.
+    // The platform's host (a web view), or the one of the factory a test set.
     static IYouTubeHost *create(QObject *parent = nullptr);
     // An empty factory restores the platform's.
     static void setFactory(Factory factory);
