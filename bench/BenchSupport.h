@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 namespace tolmaren::bench {
@@ -65,6 +66,34 @@ inline QByteArray pictureBytes(const QColor &colour, const QSize &size = QSize(1
     return bytes;
 }
 
+// A photo-like picture: smooth colour fields with fine grain, so that it
+// compresses and decodes as a camera's JPEG does; each seed gives another.
+inline QByteArray photoBytes(quint32 seed, const QSize &size = QSize(1920, 1080))
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 noise = seed * 2654435761u + 1;
+    const double phase = seed * 0.7;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const int grain = int(noise % 17) - 8;
+            const double u = double(x) / size.width(), v = double(y) / size.height();
+            const int r = int(128 + 100 * std::sin(6 * u + phase) * std::cos(3 * v)) + grain;
+            const int g = int(128 + 90 * std::sin(4 * v + 2 * u + phase)) + grain;
+            const int b = int(128 + 80 * std::cos(5 * u * v + phase)) + grain;
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "jpg", 85);
+    return bytes;
+}
+
 inline QJsonObject itemObject(const QString &creativeKey, double duration)
 {
     return QJsonObject{{QStringLiteral("duration"), duration},
@@ -74,16 +103,15 @@ inline QJsonObject itemObject(const QString &creativeKey, double duration)
                        {QStringLiteral("modified"), 1}};
 }
 
-// Pictures of the given keys put into the file cache under their download
+// Files of the given keys put into the file cache under their download
 // addresses, and the list of their items; the list also under a screen key
 // when one is given. Needs the cache switch on.
-inline player::model::PlaylistItemList cachePictures(const QList<QPair<QString, QColor>> &pictures, double duration,
-                                                     const QString &screenKey = QString())
+inline player::model::PlaylistItemList cacheItems(const QList<QPair<QString, QByteArray>> &files, double duration,
+                                                  const QString &screenKey = QString())
 {
     player::model::PlaylistItemList list;
-    for (const auto &[key, colour] : pictures) {
-        utils::CacheUtil::cacheBytesToFile(pictureBytes(colour),
-                                           manager::ServerManager::PLAYER_SERVER + QStringLiteral("/creative/get/") + key);
+    for (const auto &[key, bytes] : files) {
+        utils::CacheUtil::cacheBytesToFile(bytes, manager::ServerManager::PLAYER_SERVER + QStringLiteral("/creative/get/") + key);
         list << std::make_shared<player::model::PlaylistItemVO>(itemObject(key, duration));
     }
     if (!screenKey.isEmpty()) {
@@ -91,6 +119,16 @@ inline player::model::PlaylistItemList cachePictures(const QList<QPair<QString, 
         utils::CacheUtil::cacheObjectToFile(player::model::PlaylistItemVO::listToStored(list), screenKey);
     }
     return list;
+}
+
+// One-colour pictures of the given keys, cached as cacheItems() does.
+inline player::model::PlaylistItemList cachePictures(const QList<QPair<QString, QColor>> &pictures, double duration,
+                                                     const QString &screenKey = QString())
+{
+    QList<QPair<QString, QByteArray>> files;
+    for (const auto &[key, colour] : pictures)
+        files.append({key, pictureBytes(colour)});
+    return cacheItems(files, duration, screenKey);
 }
 
 inline void useSkinEngine(QObject *owner)
@@ -122,6 +160,19 @@ inline long residentKb()
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// A field of /proc/self/status in kB (VmRSS, RssAnon, VmHWM...).
+inline long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 // Runs the event loop until done() or the time limit (real time); false on

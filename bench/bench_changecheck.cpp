@@ -1,0 +1,111 @@
+// The first answer and a change check of a 10,000-item playlist with
+// distinct creative keys, served by the fake service in this process: the
+// longest time the UI thread stays blocked in each, and the time from the
+// check's start to the change being announced.
+//   bench_changecheck [items (10000)]
+#include "BenchSupport.h"
+
+#include "platform/Timer.h"
+#include "player/utils/PlayerLoader.h"
+#include "support/fakeservice/FakeService.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+#include "app/ImportQmlModule.h"
+
+using namespace tolmaren;
+
+namespace {
+const QString SCREEN_KEY = QStringLiteral("0b9d7e3a-2f41-4c8e-9a55-6d0c1e2f3a4b");
+
+// Items n.cnt; every tenth one with a later change stamp when touched, in
+// reverse order when reversed.
+QByteArray playlistAnswer(int items, bool touched, bool reversed)
+{
+    QJsonArray list;
+    for (int i = 0; i < items; ++i) {
+        const int n = reversed ? items - 1 - i : i;
+        QJsonObject item = bench::itemObject(QString::number(n) + QStringLiteral(".cnt"), 5);
+        item.insert(QStringLiteral("modified"), touched && n % 10 == 0 ? 2 : 1);
+        list.append(item);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("playlistItems"), list}}).toJson(QJsonDocument::Compact);
+}
+
+// The longest gap between the ticks of a 1 ms timer while it runs.
+struct StallWatch {
+    platform::Timer tick{1, 0};
+    double last = -1;
+    double worst = 0;
+    StallWatch()
+    {
+        QObject::connect(&tick, &platform::Timer::timer, [this] {
+            const double now = bench::wallMs();
+            if (last >= 0)
+                worst = qMax(worst, now - last);
+            last = now;
+        });
+    }
+    void restart()
+    {
+        last = -1;
+        worst = 0;
+        tick.start();
+    }
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    bench::defaultToOffscreen();
+    QGuiApplication app(argc, argv);
+    const int items = qMax(1, app.arguments().value(1, QStringLiteral("10000")).toInt());
+    bench::UserFolder folder;
+    manager::LoaderManager queue(true);
+    test::FakeService service;
+    if (!service.listen())
+        return 1;
+    manager::ServerManager::PLAYER_SERVER = service.url(QStringLiteral("/PlayerBackend"));
+    const QString playlistPath = QStringLiteral("/PlayerBackend/screen/screenPlaylist/") + SCREEN_KEY;
+    service.setAnswer(QStringLiteral("/PlayerBackend/screen/screen/") + SCREEN_KEY,
+                      test::FakeService::Answer::json(R"({"screen": {"key": ")" + SCREEN_KEY.toLatin1() + R"(", "name": "Bench"}})"));
+    service.setAnswer(playlistPath, test::FakeService::Answer::json(playlistAnswer(items, false, false)));
+
+    player::utils::PlayerLoader loader;
+    bool loaded = false, changed = false;
+    QObject::connect(&loader, &player::utils::PlayerLoader::playlistItemsLoaded, [&] { loaded = true; });
+    QObject::connect(&loader, &player::utils::PlayerLoader::playlistItemsChanged, [&] { changed = true; });
+    StallWatch watch;
+    watch.restart();
+    loader.loadPlayer(SCREEN_KEY);
+    if (!bench::runUntil([&] { return loaded; }, 60000)) {
+        std::fprintf(stderr, "bench_changecheck: the playlist did not load\n");
+        return 1;
+    }
+    const double firstStall = watch.worst;
+
+    const auto check = [&](bool touched, bool reversed, const char *what) {
+        service.setAnswer(playlistPath, test::FakeService::Answer::json(playlistAnswer(items, touched, reversed)));
+        changed = false;
+        watch.restart();
+        const double started = bench::wallMs();
+        loader.startPlaylistRefresh(true);
+        if (!bench::runUntil([&] { return changed; }, 60000)) {
+            std::fprintf(stderr, "bench_changecheck: no change announced\n");
+            return false;
+        }
+        std::printf("change check, %s: announced after %.1f ms, UI thread blocked at most %.1f ms\n", what,
+                    bench::wallMs() - started, watch.worst);
+        loader.stopPlaylistRefresh();
+        return true;
+    };
+    std::printf("%d items; first answer: UI thread blocked at most %.1f ms\n", items, firstStall);
+    if (!check(true, false, "every tenth item changed") || !check(true, true, "the list reversed"))
+        return 1;
+    loader.destroy();
+    return 0;
+}
