@@ -13,10 +13,10 @@
 #include "utils/ObjectsUtil.h"
 #include "utils/UrlUtil.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <exception>
 
 namespace tolmaren::player::utils {
@@ -411,14 +411,26 @@ void PlayerLoader::restoreStoredList() const
 
 void PlayerLoader::markContentChanges(const PlaylistItemList &list, const PlaylistItemList &reference)
 {
-    for (const PlaylistItemVOPtr &item : list) {
-        const auto previous = std::find_if(reference.cbegin(), reference.cend(), [&](const PlaylistItemVOPtr &old) {
-            return old && old->creativeKey.isNull() == item->creativeKey.isNull() && old->creativeKey == item->creativeKey;
-        });
-        if (previous == reference.cend())
+    // The first record of each creative key; a null key is a key of its own.
+    QHash<QString, PlaylistItemVOPtr> previousByKey;
+    previousByKey.reserve(reference.size());
+    PlaylistItemVOPtr previousOfNullKey;
+    for (const PlaylistItemVOPtr &old : reference) {
+        if (!old)
             continue;
-        const bool wasChanged = (*previous)->contentChanged();
-        item->setContentChanged(wasChanged || !::tolmaren::utils::ObjectsUtil::zeroNaNEquals((*previous)->modified, item->modified));
+        if (old->creativeKey.isNull()) {
+            if (!previousOfNullKey)
+                previousOfNullKey = old;
+        } else if (!previousByKey.contains(old->creativeKey)) {
+            previousByKey.insert(old->creativeKey, old);
+        }
+    }
+    for (const PlaylistItemVOPtr &item : list) {
+        const PlaylistItemVOPtr previous = item->creativeKey.isNull() ? previousOfNullKey : previousByKey.value(item->creativeKey);
+        if (!previous)
+            continue;
+        const bool wasChanged = previous->contentChanged();
+        item->setContentChanged(wasChanged || !::tolmaren::utils::ObjectsUtil::zeroNaNEquals(previous->modified, item->modified));
     }
 }
 

@@ -46,15 +46,15 @@ const QByteArray SCREEN_ANSWER = R"({"screen": {"key": "1c6f0e2a-5b0d-4c43-9d1e-
 const QByteArray PLAYLIST_ANSWER = R"({"playlistItems": [
     {"creativeKey": "101.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1},
     {"creativeKey": "102.png", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": 1}]})";
-// Two content creatives with their change stamps.
-QByteArray contentAnswer(int first, int second)
+// Two content creatives with their change stamps, 6.cnt first when swapped.
+QByteArray contentAnswer(int first, int second, bool swapped = false)
 {
-    return QStringLiteral(R"({"playlistItems": [
-        {"creativeKey": "5.cnt", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": %1},
-        {"creativeKey": "6.cnt", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": %2}]})")
-        .arg(first)
-        .arg(second)
-        .toUtf8();
+    const QString item = QStringLiteral(
+        R"({"creativeKey": "%1", "startDate": "0000-00-00 00:00:00", "expireDate": "9999-12-30 00:00:00", "modified": %2})");
+    QStringList items{item.arg(QStringLiteral("5.cnt")).arg(first), item.arg(QStringLiteral("6.cnt")).arg(second)};
+    if (swapped)
+        std::swap(items[0], items[1]);
+    return (QStringLiteral(R"({"playlistItems": [)") + items.join(u',') + QStringLiteral("]}")).toUtf8();
 }
 // Set in the child process of storedListReadsBackInAnotherProcess.
 const char *CHILD_FOLDER_VAR = "TOLMAREN_TEST_CHILD_FOLDER";
@@ -853,6 +853,26 @@ private slots:
         loader.startPlaylistRefresh(true);
         QVERIFY(events.waitFor(3));
         QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        QVERIFY(!loader.playlistItems()->at(0)->contentChanged());
+        QVERIFY(loader.playlistItems()->at(1)->contentChanged());
+
+        // Reordered, 5.cnt changed again: the marks follow the creative
+        // keys, not the places.
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(contentAnswer(3, 4, true)));
+        loader.stopPlaylistRefresh();
+        loader.startPlaylistRefresh(true);
+        QVERIFY(events.waitFor(4));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        QCOMPARE(loader.playlistItems()->at(0)->creativeKey, QStringLiteral("6.cnt"));
+        QVERIFY(loader.playlistItems()->at(0)->contentChanged());
+        QVERIFY(loader.playlistItems()->at(1)->contentChanged());
+        loader.playlistItems()->at(1)->setContentChanged(false);
+
+        // Reordered back with the same stamps: 5.cnt keeps its cleared mark.
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(contentAnswer(3, 4)));
+        loader.stopPlaylistRefresh();
+        loader.startPlaylistRefresh(true);
+        QVERIFY(events.waitFor(5));
         QVERIFY(!loader.playlistItems()->at(0)->contentChanged());
         QVERIFY(loader.playlistItems()->at(1)->contentChanged());
     }
