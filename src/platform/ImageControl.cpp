@@ -69,6 +69,20 @@ void ImageControl::cancelDecode()
     m_watcher.reset();
 }
 
+void ImageControl::clear()
+{
+    cancelDecode();
+    const bool hadPicture = !m_image.isNull();
+    m_image = QImage();
+    m_sourceSize = QSize();
+    if (hadPicture)
+        update();
+    if (m_ready) {
+        m_ready = false;
+        emit readyChanged();
+    }
+}
+
 void ImageControl::setSource(const QByteArray &bytes)
 {
     if (m_ready) {

@@ -40,6 +40,9 @@ public:
     bool isDecoding() const { return bool(m_watcher); }
     // Forgets a decode under way: it reports nothing.
     void cancelDecode();
+    // Lets go of the decoded picture and any decode under way; the control
+    // shows nothing until the next source is ready.
+    void clear();
 
     // The picture's own size, and where it is drawn in the control.
     QSize sourceSize() const { return m_sourceSize; }

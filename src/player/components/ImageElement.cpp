@@ -63,12 +63,48 @@ void ImageElement::startPlay()
             log->tracemsg(this, QStringLiteral("startPlay"), QStringLiteral("loading ") + m_url);
         if (showLoadingProgress())
             showLoadingIndicator();
-        if (DownloadItem *item = downloadItem())
+        // A preparation under way ends in onPictureReady().
+        if (DownloadItem *item = downloadItem(); item && !loadUnderWay())
             item->load();
         m_urlChanged = false;
     } else {
         startCounting();
     }
+}
+
+bool ImageElement::loadUnderWay() const
+{
+    const DownloadItem *item = downloadItem();
+    const ImageControl *image = imageContainer();
+    return (item && item->loading()) || (image && image->isDecoding()) || !m_pendingBytes.isEmpty();
+}
+
+void ImageElement::preparePlay()
+{
+    if (finalized() || (!m_urlChanged && isLoaded()) || loadUnderWay())
+        return;
+    // A failed download is tried again at the start only.
+    DownloadItem *item = downloadItem();
+    if (!item || item->state() == DownloadItem::State::Failed)
+        return;
+    // The picture decodes in the skin's control, at the size it is shown.
+    createSkin();
+    item->load();
+    m_urlChanged = false;
+}
+
+void ImageElement::releaseDisplay()
+{
+    if (finalized() || selected())
+        return;
+    if (ImageControl *image = imageContainer())
+        image->clear();
+    m_pendingBytes.clear();
+    setLoaded(false);
+    // A fresh held download drops the bytes; it reads the file cache again.
+    // One that has not completed keeps whether it asks the network.
+    const DownloadItem *item = downloadItem();
+    registerDownload(item && item->state() != DownloadItem::State::Completed && item->options().updateContent);
 }
 
 void ImageElement::stopPlay()

@@ -32,6 +32,12 @@ public:
     void startPlay() override;
     void stopPlay() override;
     void finalize() override;
+    // Downloads and decodes the picture ahead of the start, at the
+    // element's size.
+    void preparePlay() override;
+    // Lets go of the decoded picture and the downloaded bytes; the next
+    // start reads and decodes them again.
+    void releaseDisplay() override;
 
     // When on, no timer runs and no event is sent: a picture that only
     // downloads and shows itself.
@@ -47,6 +53,8 @@ protected:
 
 private:
     void registerDownload(bool fromNetwork);
+    // A download, or the decode of its bytes, is under way.
+    bool loadUnderWay() const;
     void onDownloadComplete();
     void onDownloadError();
     void onPictureReady();

@@ -28,6 +28,13 @@ public:
     void setHeight(double height) override { QQuickItem::setHeight(height); }
     QQuickItem *getMediaElement() override { return this; }
 
+    // Its turn comes next: the element may fetch and decode ahead what its
+    // start needs, at its present size. It is not on screen yet.
+    virtual void preparePlay() {}
+    // It has left the screen and is not selected: the element drops what its
+    // next start can make again (a decoded picture).
+    virtual void releaseDisplay() {}
+
     platform::FadeEffect *addedEffect() const { return m_addedEffect; }
     void setAddedEffect(platform::FadeEffect *effect) { m_addedEffect = effect; }
     platform::FadeEffect *removedEffect() const { return m_removedEffect; }

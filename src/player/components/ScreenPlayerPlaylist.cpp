@@ -87,6 +87,22 @@ PlaylistItemVOPtr ScreenPlayerPlaylist::selectedPlaylistItem() const
     return (*m_playlist)[m_selectedIndex].item;
 }
 
+MediaElement *ScreenPlayerPlaylist::nextPlayableItem() const
+{
+    if (!m_playlist || m_playlist->isEmpty())
+        return nullptr;
+    const qsizetype count = m_playlist->size();
+    const qsizetype from = m_selectedIndex < 0 ? -1 : m_selectedIndex;
+    for (qsizetype step = 1; step <= count; ++step) {
+        const qsizetype index = (from + step) % count;
+        if (index == m_selectedIndex)
+            return nullptr;
+        if (MediaElement *element = (*m_playlist)[index].element; element->canPlay())
+            return element;
+    }
+    return nullptr;
+}
+
 void ScreenPlayerPlaylist::addPlaylistItem(const PlaylistItemVOPtr &item)
 {
     const QString op = QStringLiteral("addPlaylistItem");

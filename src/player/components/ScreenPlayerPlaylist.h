@@ -61,6 +61,9 @@ public:
     MediaElement *selectedItem() const;
     // The playlist item of the selected element, or none.
     model::PlaylistItemVOPtr selectedPlaylistItem() const;
+    // The first element after the selected one, wrapping to the start, that
+    // may play now; none when that is the selected one itself.
+    MediaElement *nextPlayableItem() const;
 
     void startPlay();
     void stopPlay();

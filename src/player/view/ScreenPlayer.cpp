@@ -226,8 +226,13 @@ void ScreenPlayer::onRemovedEffectEnd(QQuickItem *target)
 
 void ScreenPlayer::detach(QQuickItem *item)
 {
-    if (item && item->parentItem() == playlistElementConteiner())
-        item->setParentItem(nullptr);
+    if (!item || item->parentItem() != playlistElementConteiner())
+        return;
+    item->setParentItem(nullptr);
+    // The next element to play keeps what it has: it would prepare again at once.
+    if (auto *element = qobject_cast<MediaElement *>(item);
+        element && !element->selected() && !m_destroyed && element != m_playlist->nextPlayableItem())
+        element->releaseDisplay();
 }
 
 void ScreenPlayer::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -250,6 +255,16 @@ void ScreenPlayer::onMediaStartDurationPlay()
     log->tracemsg(this, QStringLiteral("onMediaStartDurationPlay"));
     setCurrentDuration(m_currentDuration + 1);
     m_timer->start();
+    prepareNextElement();
+}
+
+void ScreenPlayer::prepareNextElement()
+{
+    MediaElement *next = m_playlist->nextPlayableItem();
+    if (!next || m_shown.contains(next))
+        return;
+    next->setSize(size());
+    next->preparePlay();
 }
 
 void ScreenPlayer::onMediaFinishDurationPlay()

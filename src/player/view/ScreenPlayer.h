@@ -28,7 +28,9 @@ namespace tolmaren::player::view {
 // 10 ms later when its schedule does not allow it now. While exactly one
 // item of the list may play, its element stays on screen across its turns
 // without fading out and in. Elements fade in when added to the container
-// and fade out when removed, so a change blends the two.
+// and fade out when removed, so a change blends the two. When an element
+// starts counting, the next one prepares off screen; an element that has
+// left the screen releases what it can make again.
 class ScreenPlayer : public platform::SkinnableComponent
 {
     Q_OBJECT
@@ -90,6 +92,8 @@ private:
     void onSelectedItemChanged();
     void onMediaStartDurationPlay();
     void onMediaFinishDurationPlay();
+    // The element whose turn comes next gets ready off screen.
+    void prepareNextElement();
     void onTimer();
     void refreshDuration();
     bool shownElementWillChange(components::MediaElement *selected) const;

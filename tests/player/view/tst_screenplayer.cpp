@@ -1,6 +1,7 @@
 #include "manager/LoaderManager.h"
 #include "manager/ServerManager.h"
 #include "platform/FadeEffect.h"
+#include "platform/ImageControl.h"
 #include "player/components/ImageElement.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/components/VideoElement.h"
@@ -115,9 +116,9 @@ private slots:
         QVERIFY(s.player.isPlaying());
         QCOMPARE(s.player.duration(), 5.0);
         QVERIFY(s.waitForStarts(1));
-        // Only the element shown has been fetched.
+        // The next element is fetched as the first starts.
         QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 1);
-        QCOMPARE(service.requestCount(path(QStringLiteral("102.png"))), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ImageElement *>(s.player.screenPlayerPlaylist()->playlist().at(1))->isLoaded(), IO_WAIT);
         MediaElement *first = s.selected();
         QCOMPARE(first->size(), QSizeF(200, 100));
         clock.advance(1400);
@@ -125,10 +126,10 @@ private slots:
         QVERIFY(near(s.window.pixel(100, 50), 255, 0, 0));
         QCOMPARE(s.player.currentDuration(), 2.0);
 
-        // At its end the next one is fetched and fades in over the first.
+        // At its end the next one starts at once and fades in over the first.
         clock.advance(600);
         QCOMPARE(s.selectedKey(), QStringLiteral("102.png"));
-        QVERIFY(s.waitForStarts(2));
+        QCOMPARE(s.started.count(), 2);
         QCOMPARE(service.requestCount(path(QStringLiteral("102.png"))), 1);
         clock.advance(700);
         QVERIFY(qAbs(first->opacity() - 0.5) < 0.02);
@@ -147,6 +148,46 @@ private slots:
         QCOMPARE(s.started.count(), 3);
         QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 1);
         QVERIFY(s.player.playlistElementConteiner()->childItems().contains(first));
+    }
+
+    // Pictures off screen let go of their decoded pictures; each is decoded
+    // again ahead of its next turn, which starts on time.
+    void manyPicturesHoldFewDecoded()
+    {
+        constexpr int COUNT = 8;
+        QList<QJsonObject> items;
+        QList<QColor> colours;
+        for (int i = 0; i < COUNT; ++i) {
+            const QString key = QString::number(300 + i) + QStringLiteral(".png");
+            colours << QColor::fromHsv(i * 40, 255, 255);
+            serve(key, colours.last());
+            items << test::itemObject(key, 2);
+        }
+        Stage s;
+        s.play(items);
+        QVERIFY(s.waitForStarts(1));
+        const QList<MediaElement *> elements = s.player.screenPlayerPlaylist()->playlist();
+        const auto decoded = [&] {
+            int n = 0;
+            for (MediaElement *e : elements) {
+                const platform::ImageControl *image = qobject_cast<ImageElement *>(e)->imageContainer();
+                n += image && image->isReady() ? 1 : 0;
+            }
+            return n;
+        };
+        for (int turn = 2; turn <= 2 * COUNT + 2; ++turn) {
+            auto *next = qobject_cast<ImageElement *>(s.player.screenPlayerPlaylist()->nextPlayableItem());
+            QTRY_VERIFY_WITH_TIMEOUT(next->isLoaded(), IO_WAIT);
+            clock.advance(2000);
+            QCOMPARE(s.started.count(), turn);
+            // The one shown, the one fading out and the next one.
+            QVERIFY2(decoded() <= 3, qPrintable(QString::number(decoded())));
+        }
+        clock.advance(1400);
+        const QColor shown = colours.at((2 * COUNT + 1) % COUNT);
+        QVERIFY(near(s.window.pixel(100, 50), shown.red(), shown.green(), shown.blue()));
+        // Without the file cache the bytes come again from the network.
+        QCOMPARE(service.requestCount(path(QStringLiteral("303.png"))), 2);
     }
 
     void outsideItsWindowIsSkipped()
