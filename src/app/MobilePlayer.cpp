@@ -15,6 +15,7 @@
 #include "mobile/player/ICSHandler.h"
 #include "mobile/player/MobileClipboard.h"
 #include "platform/PopUpLayer.h"
+#include "platform/RendererChoice.h"
 #include "platform/SkinnableComponent.h"
 #include "platform/ViewMenu.h"
 #include "player/branding/PlayerBranding.h"
@@ -58,6 +59,8 @@ void MobilePlayer::prepare()
     // Made at once, so the run's log file is named by this moment.
     LogsManager::setLogStrategyType(QString::fromLatin1(log::LogStrategyType::TEXT_FILE));
     LogsManager::setLogLevel(log::LogLevel::DEBUG);
+    // Before the first window: the renderer is fixed for the process.
+    platform::RendererChoice::apply();
 }
 
 MobilePlayer *MobilePlayer::instance()

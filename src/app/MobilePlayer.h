@@ -24,7 +24,7 @@ namespace tolmaren::app {
 // QML engine, the window with its view navigator, view menu and pop-up
 // layer, and installs the native clipboard and navigation-bar handlers.
 //
-// Start-up: prepare() before construction (logging), the constructor (first
+// Start-up: prepare() before construction (logging, the renderer), the constructor (first
 // view, queue, server manager), then start(): the window, the
 // initialization (native handlers), the first view, full screen.
 class MobilePlayer : public QObject
@@ -39,7 +39,7 @@ public:
     static constexpr const char *APPLICATION_ID = "com.tolmaren.player";
 
     // What loading the application class does: logging on, at DEBUG, to the
-    // text file, whatever the runtime.
+    // text file, whatever the runtime; then the renderer for the machine.
     static void prepare();
 
     static MobilePlayer *instance();

@@ -1,0 +1,91 @@
+#include "platform/RendererChoice.h"
+
+#include "log/Logger.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+namespace tolmaren::platform {
+
+namespace {
+std::optional<RendererChoice::Choice> s_applied;
+
+const char *name(RendererChoice::Renderer renderer)
+{
+    return renderer == RendererChoice::Renderer::Software ? "software" : "OpenGL";
+}
+
+// A renderer the environment names, as the log shows it; empty for none.
+QString environmentRenderer()
+{
+    for (const char *variable : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND"})
+        if (const QByteArray value = qgetenv(variable); !value.trimmed().isEmpty())
+            return QString::fromLatin1(variable) + u'=' + QString::fromLocal8Bit(value);
+    return QString();
+}
+} // namespace
+
+bool RendererChoice::isSoftwareRasterizer(const QString &openGLRenderer)
+{
+    for (const char *rasterizer : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (openGLRenderer.contains(QLatin1String(rasterizer), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+RendererChoice::Choice RendererChoice::choose(const std::optional<QString> &openGLRenderer)
+{
+    if (!openGLRenderer)
+        return {Renderer::Software, QStringLiteral("no OpenGL context")};
+    if (isSoftwareRasterizer(*openGLRenderer))
+        return {Renderer::Software, QStringLiteral("OpenGL is the software rasterizer ") + *openGLRenderer};
+    return {Renderer::OpenGL, QStringLiteral("OpenGL renderer ") + *openGLRenderer};
+}
+
+std::optional<QString> RendererChoice::probeOpenGLRenderer()
+{
+    QOpenGLContext context;
+    if (!context.create())
+        return std::nullopt;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return std::nullopt;
+    const auto *text = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+    const QString renderer = QString::fromLatin1(text ? text : "");
+    context.doneCurrent();
+    return renderer;
+}
+
+RendererChoice::Choice RendererChoice::apply()
+{
+    if (s_applied)
+        return *s_applied;
+    const QString named = environmentRenderer();
+    Choice choice;
+    if (!named.isEmpty()) {
+        const QByteArray backend = qgetenv("QT_QUICK_BACKEND").trimmed();
+        const bool software = backend == "software" || backend == "softwarecontext";
+        choice = {software ? Renderer::Software : Renderer::OpenGL, QStringLiteral("named by the environment: ") + named};
+    } else {
+        choice = choose(probeOpenGLRenderer());
+        QQuickWindow::setGraphicsApi(choice.renderer == Renderer::Software ? QSGRendererInterface::Software
+                                                                           : QSGRendererInterface::OpenGL);
+    }
+    s_applied = choice;
+    log::Logger::getLogger(QStringLiteral("tolmaren::platform::RendererChoice"))
+        ->info(nullptr, QStringLiteral("apply"), QStringLiteral("renderer: ") + QString::fromLatin1(name(choice.renderer))
+                                                     + QStringLiteral(" (") + choice.reason + u')');
+    return choice;
+}
+
+RendererChoice::Renderer RendererChoice::current()
+{
+    return s_applied ? s_applied->renderer : Renderer::OpenGL;
+}
+
+} // namespace tolmaren::platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tolmaren::platform {
+
+// Which renderer Qt Quick draws with, chosen once before the first window:
+// OpenGL on a GPU, Qt Quick's software renderer where OpenGL is a software
+// rasterizer (Mesa's llvmpipe, softpipe, swrast) or missing. A software
+// rasterizer spreads every frame of a full-screen fade over all cores, where
+// the software renderer draws the same fades for a tenth of the processor.
+// A renderer named in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND)
+// is left as it is.
+class RendererChoice
+{
+public:
+    enum class Renderer { OpenGL, Software };
+
+    struct Choice {
+        Renderer renderer = Renderer::OpenGL;
+        // Why, for the log.
+        QString reason;
+    };
+
+    // The choice for the renderer string of an OpenGL context; none when no
+    // context could be made.
+    static Choice choose(const std::optional<QString> &openGLRenderer);
+    static bool isSoftwareRasterizer(const QString &openGLRenderer);
+
+    // The renderer string of a probe context on an offscreen surface; none
+    // when OpenGL is not available. Needs the application object.
+    static std::optional<QString> probeOpenGLRenderer();
+
+    // Probes, sets Qt Quick's graphics API and logs the choice at INFO, once
+    // per process; later calls return the first choice.
+    static Choice apply();
+    // The renderer of the windows, once apply() has run (OpenGL before).
+    static Renderer current();
+};
+
+} // namespace tolmaren::platform
