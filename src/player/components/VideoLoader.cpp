@@ -5,6 +5,7 @@
 #include "platform/Timeout.h"
 #include "platform/video/IStreamConnection.h"
 #include "platform/video/IVideoStream.h"
+#include "platform/video/VideoFrameView.h"
 #include "utils/DisplayUtil.h"
 
 #include <QRandomGenerator>
@@ -396,7 +397,8 @@ void VideoLoader::updateLayout()
 
 QVideoSink *VideoLoader::surfaceSink() const
 {
-    return m_surface ? m_surface->property("videoSink").value<QVideoSink *>() : nullptr;
+    const auto *view = qobject_cast<platform::video::VideoFrameView *>(m_surface);
+    return view ? view->videoSink() : nullptr;
 }
 
 } // namespace tolmaren::player::components

@@ -80,7 +80,7 @@ public:
     void setSoundVolume(double percent) override;
 
     platform::video::IVideoStream *stream() const { return m_stream; }
-    // The surface that shows the pictures (the skin's VideoOutput).
+    // The surface that shows the pictures (the skin's VideoFrameView).
     QQuickItem *videoObject() const { return m_surface; }
 
 signals:

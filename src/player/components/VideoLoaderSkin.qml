@@ -1,13 +1,12 @@
 import QtQuick
-import QtMultimedia
+import Tolmaren
 
-// The loader lays the surface out itself: the picture fills the surface.
+// The loader lays the surface out itself: the picture fills the surface. The
+// surface draws the stream's pictures under every renderer.
 Item {
     property QtObject hostComponent
 
-    VideoOutput {
+    VideoFrameView {
         objectName: "videoObject"
-        fillMode: VideoOutput.Stretch
-        smooth: true
     }
 }

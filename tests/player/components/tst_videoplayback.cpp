@@ -1,6 +1,6 @@
 // Real playback of the video element through Qt Multimedia, in real time,
-// with the pictures drawn by the skin's VideoOutput: it needs OpenGL, so it
-// runs under TOLMAREN_TEST_XVFB. The clips are 2 s, red for the first second
+// with the pictures drawn by the skin's surface on OpenGL, so it runs under
+// TOLMAREN_TEST_XVFB. The clips are 2 s, red for the first second
 // and blue for the second, served by the fake service. Streamed over HTTP,
 // GStreamer's WebM reader does not seek, so the WebM clip plays from the
 // file cache (where seeks work) and the MP4 clip from the network.
