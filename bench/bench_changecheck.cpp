@@ -22,14 +22,14 @@ using namespace tolmaren;
 namespace {
 const QString SCREEN_KEY = QStringLiteral("0b9d7e3a-2f41-4c8e-9a55-6d0c1e2f3a4b");
 
-// Items n.cnt; every tenth one with a later change stamp when touched, in
-// reverse order when reversed.
+// Picture items n.jpg; every tenth one with a later change stamp when
+// touched, in reverse order when reversed.
 QByteArray playlistAnswer(int items, bool touched, bool reversed)
 {
     QJsonArray list;
     for (int i = 0; i < items; ++i) {
         const int n = reversed ? items - 1 - i : i;
-        QJsonObject item = bench::itemObject(QString::number(n) + QStringLiteral(".cnt"), 5);
+        QJsonObject item = bench::itemObject(QString::number(n) + QStringLiteral(".jpg"), 5);
         item.insert(QStringLiteral("modified"), touched && n % 10 == 0 ? 2 : 1);
         list.append(item);
     }

@@ -103,8 +103,8 @@ int main(int argc, char *argv[])
     if (app.arguments().value(1) == QLatin1String("run"))
         return measure(app);
     const QString only = app.arguments().value(1);
-    for (const QString renderer : {QStringLiteral("opengl"), QStringLiteral("software")})
-        if (only.isEmpty() || only == renderer)
-            runChild(renderer);
+    for (const char *renderer : {"opengl", "software"})
+        if (only.isEmpty() || only == QLatin1String(renderer))
+            runChild(QString::fromLatin1(renderer));
     return 0;
 }

@@ -48,7 +48,7 @@ player::components::ImageElement *shownPicture(const app::MobilePlayer &player)
     return qobject_cast<player::components::ImageElement *>(view->screenPlayer()->screenPlayerPlaylist()->selectedItem());
 }
 
-int playerRun(QGuiApplication &app, double t0)
+int playerRun(double t0)
 {
     platform::Platform::setApplicationId(QString::fromLatin1(app::MobilePlayer::APPLICATION_ID));
     app::MobilePlayer::prepare();
@@ -106,8 +106,12 @@ std::optional<Run> childRun(const QString &serviceUrl, bool noWeb, QString *size
     if (noWeb)
         arguments << QStringLiteral("noweb");
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+    // The service answers from this event loop while the child runs.
+    if (!bench::runUntil([&] { return child.state() == QProcess::NotRunning; }, 60000) || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished();
         return std::nullopt;
+    }
     const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(u' ');
     if (fields.size() < 4)
         return std::nullopt;
@@ -130,7 +134,7 @@ int main(int argc, char *argv[])
         platform::web::WebEngine::prepare();
     QGuiApplication app(argc, argv);
     if (player)
-        return playerRun(app, app.arguments().value(2).toDouble());
+        return playerRun(app.arguments().value(2).toDouble());
 
     const int given = app.arguments().value(1).toInt();
     const int runs = given > 0 ? given : 5;
