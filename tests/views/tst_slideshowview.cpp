@@ -170,10 +170,11 @@ private slots:
         QCOMPARE(launch.playingKey(), QStringLiteral("101.png"));
         // The first change check goes out at once.
         QVERIFY(waitForRequests(PLAYLIST, 2));
-        QCOMPARE(service.requestCount(picture(QStringLiteral("102.png"))), 0);
+        // The next picture is fetched ahead of its turn, once.
+        QVERIFY(waitForRequests(picture(QStringLiteral("102.png")), 1));
         clock.advance(2000);
         QCOMPARE(launch.playingKey(), QStringLiteral("102.png"));
-        QVERIFY(waitForRequests(picture(QStringLiteral("102.png")), 1));
+        QCOMPARE(service.requestCount(picture(QStringLiteral("102.png"))), 1);
     }
 
     void changedList_data()

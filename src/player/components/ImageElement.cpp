@@ -1,9 +1,11 @@
 #include "player/components/ImageElement.h"
 
 #include "log/Logger.h"
+#include "manager/LoaderManager.h"
 #include "platform/DownloadItem.h"
 #include "platform/ImageControl.h"
 #include "platform/Timer.h"
+#include "utils/CacheUtil.h"
 
 namespace tolmaren::player::components {
 
@@ -63,9 +65,7 @@ void ImageElement::startPlay()
             log->tracemsg(this, QStringLiteral("startPlay"), QStringLiteral("loading ") + m_url);
         if (showLoadingProgress())
             showLoadingIndicator();
-        // A preparation under way ends in onPictureReady().
-        if (DownloadItem *item = downloadItem(); item && !loadUnderWay())
-            item->load();
+        loadPicture();
         m_urlChanged = false;
     } else {
         startCounting();
@@ -89,8 +89,21 @@ void ImageElement::preparePlay()
         return;
     // The picture decodes in the skin's control, at the size it is shown.
     createSkin();
-    item->load();
+    loadPicture();
     m_urlChanged = false;
+}
+
+void ImageElement::loadPicture()
+{
+    DownloadItem *item = downloadItem();
+    // A preparation under way ends in onPictureReady().
+    if (!item || loadUnderWay())
+        return;
+    // Bytes held since the picture was released decode again; others download.
+    if (!m_urlChanged && item->state() == DownloadItem::State::Completed && !item->content().isEmpty())
+        onDownloadComplete();
+    else
+        item->load();
 }
 
 void ImageElement::releaseDisplay()
@@ -101,9 +114,15 @@ void ImageElement::releaseDisplay()
         image->clear();
     m_pendingBytes.clear();
     setLoaded(false);
-    // A fresh held download drops the bytes; it reads the file cache again.
-    // One that has not completed keeps whether it asks the network.
+    // Bytes the file cache holds are dropped with a fresh held download and
+    // read again; without the cache they stay, so the network is not asked
+    // again. A download that has not completed keeps whether it asks the
+    // network.
     const DownloadItem *item = downloadItem();
+    const manager::LoaderManager *queue = loaderManager();
+    if (item && item->state() == DownloadItem::State::Completed
+        && !(queue && queue->cacheToLocaleFile() && utils::CacheUtil::isCached(m_url)))
+        return;
     registerDownload(item && item->state() != DownloadItem::State::Completed && item->options().updateContent);
 }
 

@@ -35,8 +35,8 @@ public:
     // Downloads and decodes the picture ahead of the start, at the
     // element's size.
     void preparePlay() override;
-    // Lets go of the decoded picture and the downloaded bytes; the next
-    // start reads and decodes them again.
+    // Lets go of the decoded picture, and of the downloaded bytes when the
+    // file cache holds them; the next start reads and decodes them again.
     void releaseDisplay() override;
 
     // When on, no timer runs and no event is sent: a picture that only
@@ -55,6 +55,8 @@ private:
     void registerDownload(bool fromNetwork);
     // A download, or the decode of its bytes, is under way.
     bool loadUnderWay() const;
+    // Decodes the held bytes again, or downloads them, unless under way.
+    void loadPicture();
     void onDownloadComplete();
     void onDownloadError();
     void onPictureReady();

@@ -150,10 +150,20 @@ private slots:
         QVERIFY(s.player.playlistElementConteiner()->childItems().contains(first));
     }
 
-    // Pictures off screen let go of their decoded pictures; each is decoded
-    // again ahead of its next turn, which starts on time.
+    // Pictures off screen let go of their decoded pictures, and of their
+    // bytes when the file cache holds them; each is decoded again ahead of its
+    // next turn, which starts on time, and is downloaded only once.
+    void manyPicturesHoldFewDecoded_data()
+    {
+        QTest::addColumn<bool>("fileCache");
+        QTest::newRow("file cache") << true;
+        QTest::newRow("no file cache") << false;
+    }
     void manyPicturesHoldFewDecoded()
     {
+        QFETCH(bool, fileCache);
+        queue.reset();
+        queue = std::make_unique<manager::LoaderManager>(fileCache);
         constexpr int COUNT = 8;
         QList<QJsonObject> items;
         QList<QColor> colours;
@@ -167,11 +177,12 @@ private slots:
         s.play(items);
         QVERIFY(s.waitForStarts(1));
         const QList<MediaElement *> elements = s.player.screenPlayerPlaylist()->playlist();
-        const auto decoded = [&] {
+        const auto held = [&](bool bytes) {
             int n = 0;
             for (MediaElement *e : elements) {
-                const platform::ImageControl *image = qobject_cast<ImageElement *>(e)->imageContainer();
-                n += image && image->isReady() ? 1 : 0;
+                auto *picture = qobject_cast<ImageElement *>(e);
+                const platform::ImageControl *image = picture->imageContainer();
+                n += (bytes ? !picture->downloadItem()->content().isEmpty() : image && image->isReady()) ? 1 : 0;
             }
             return n;
         };
@@ -181,13 +192,14 @@ private slots:
             clock.advance(2000);
             QCOMPARE(s.started.count(), turn);
             // The one shown, the one fading out and the next one.
-            QVERIFY2(decoded() <= 3, qPrintable(QString::number(decoded())));
+            QVERIFY2(held(false) <= 3, qPrintable(QString::number(held(false))));
+            if (fileCache)
+                QVERIFY2(held(true) <= 3, qPrintable(QString::number(held(true))));
         }
         clock.advance(1400);
         const QColor shown = colours.at((2 * COUNT + 1) % COUNT);
         QVERIFY(near(s.window.pixel(100, 50), shown.red(), shown.green(), shown.blue()));
-        // Without the file cache the bytes come again from the network.
-        QCOMPARE(service.requestCount(path(QStringLiteral("303.png"))), 2);
+        QCOMPARE(service.requestCount(path(QStringLiteral("303.png"))), 1);
     }
 
     void outsideItsWindowIsSkipped()
