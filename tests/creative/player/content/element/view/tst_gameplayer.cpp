@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/SkinnableComponent.h"
 #include "player/model/PlaylistItemVO.h"
+#include "support/GamePhone.h"
 #include "support/GameProxyPeer.h"
 #include "support/GameTable.h"
 #include "support/OffscreenWindow.h"
@@ -43,6 +44,7 @@ using game::games::four::FourPanel;
 using game::games::xmixdrix::XMixDrixPanel;
 using game::sdk::GameMessage;
 using test::FakeService;
+using Phone = test::GamePhone;
 
 namespace {
 constexpr int IO_WAIT = 15000;
@@ -115,24 +117,6 @@ struct Creative {
     int starts = 0;
 };
 
-// A phone of the test, through the proxy.
-struct Phone {
-    test::GameProxyPeer &peer;
-    int connection;
-    QString id;
-
-    QJsonObject ask(const QByteArray &fields) const
-    {
-        const QByteArray line = peer.request("conv|" + fields, connection);
-        return QJsonDocument::fromJson(line.mid(line.indexOf('|') + 1)).object();
-    }
-    void login(const QString &name)
-    {
-        id = ask("x|4|0|" + QUrl::toPercentEncoding(name)).value("userID").toString();
-    }
-    QJsonObject key(int key) const { return ask(id.toLatin1() + "|1|" + QByteArray::number(key)); }
-};
-
 // Pixels of the grab near a colour within a box.
 int pixelsNear(const QImage &grab, QColor c, QRect box)
 {
@@ -171,7 +155,7 @@ class TestGamePlayer : public QObject
     Phone phoneOf(const QString &game)
     {
         const QString id = managerOf(game).getPlinvexQRImageURL().right(36);
-        return Phone{peer, peer.connectionOf(id), QString()};
+        return Phone(peer, peer.connectionOf(id));
     }
 
 private slots:
