@@ -15,9 +15,10 @@ namespace {
 constexpr QPointF PLAYER1_TURN_AT(640, 160);
 constexpr QPointF PLAYER2_TURN_AT(640, 262);
 
-DiscImage *makeIndicator(QQuickItem *panel, int color, QPointF at)
+DiscImage *makeIndicator(QQuickItem *panel, const char *name, int color, QPointF at)
 {
     auto *image = new DiscImage(panel);
+    image->setObjectName(QString::fromLatin1(name));
     image->setColor(color);
     image->setDiscX(at.x());
     image->setDiscY(at.y());
@@ -28,8 +29,8 @@ DiscImage *makeIndicator(QQuickItem *panel, int color, QPointF at)
 
 FourPanel::FourPanel(QQuickItem *parent)
     : GamePanel(parent)
-    , m_imgPlayer1Turn(makeIndicator(this, Board::BLACK, PLAYER1_TURN_AT))
-    , m_imgPlayer2Turn(makeIndicator(this, Board::WHITE, PLAYER2_TURN_AT))
+    , m_imgPlayer1Turn(makeIndicator(this, "imgPlayer1Turn", Board::BLACK, PLAYER1_TURN_AT))
+    , m_imgPlayer2Turn(makeIndicator(this, "imgPlayer2Turn", Board::WHITE, PLAYER2_TURN_AT))
     , m_animationTimer(std::make_unique<platform::Timer>(FourConst::DISC_ANIMATION_INTERVAL, 0))
 {
     setSkinPath(QStringLiteral("game/games/four/FourPanelSkin.qml"));
