@@ -33,9 +33,10 @@ Item {
         color: "#ffffff"
         font.pixelSize: 16
     }
+    // Not over an error: its text stays readable while a countdown runs.
     LoadingIndicator {
         objectName: "lbLoading"
-        visible: skin.hostComponent ? skin.hostComponent.loadingVisible : false
+        visible: skin.hostComponent ? skin.hostComponent.loadingVisible && skin.state !== "error" : false
     }
 
     states: [
