@@ -67,16 +67,10 @@ DownloadItem *LoaderManager::add(const QString &url, const DownloadOptions &opti
 
 void LoaderManager::writeToCache(DownloadItem *item, const QString &key)
 {
-    if (item->options().contentUnread) {
+    // Media files stream to their cache file as they arrive; copies read
+    // from the cache are not written back (the writer refuses file sources).
+    if (item->type() == DownloadOptions::Type::Binary || item->options().contentUnread)
         item->setSink(CacheUtil::createFileWriter(key));
-        return;
-    }
-    // Connected before any caller's handler, so the cache gets the bytes as
-    // they were downloaded. Copies read from the cache are not written back.
-    connect(item, &DownloadItem::complete, item, [item, key] {
-        if (item->type() == DownloadOptions::Type::Binary && !item->loadedUrl().isLocalFile())
-            CacheUtil::cacheBytesToFile(item->content(), key);
-    });
 }
 
 } // namespace tolmaren::manager

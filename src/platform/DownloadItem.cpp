@@ -56,8 +56,12 @@ void DownloadItem::startTransfer(const QUrl &source)
     m_loadedUrl = source;
     m_state = State::Loading;
     HttpRequest request = HttpRequest::get(source);
-    request.streamBody = m_options.contentUnread;
-    m_sinkActive = m_options.contentUnread && m_sink && m_sink->begin(source);
+    // Bytes go to the sink as they arrive; only content that is read stays
+    // in memory, within its bound.
+    request.streamBody = true;
+    request.maxBodyBytes = m_options.contentUnread ? 0 : m_options.maxBytes;
+    request.deadlineMs = m_options.deadlineMs;
+    m_sinkActive = m_sink && m_sink->begin(source);
     m_call = HttpClient::send(request, this);
     connect(m_call, &HttpCall::result, this, &DownloadItem::onResult);
     connect(m_call, &HttpCall::fault, this, &DownloadItem::onFault);
@@ -68,13 +72,13 @@ void DownloadItem::onData(const QByteArray &chunk)
 {
     if (m_sinkActive)
         m_sink->write(chunk);
+    if (!m_options.contentUnread)
+        m_content += chunk;
 }
 
-void DownloadItem::onResult(const HttpResponse &response)
+void DownloadItem::onResult(const HttpResponse &)
 {
     m_call = nullptr;
-    if (!m_options.contentUnread)
-        m_content = response.body;
     if (m_sinkActive) {
         m_sinkActive = false;
         m_sink->commit();
@@ -86,6 +90,7 @@ void DownloadItem::onResult(const HttpResponse &response)
 void DownloadItem::onFault(const HttpFault &fault)
 {
     m_call = nullptr;
+    m_content.clear();
     if (m_sinkActive) {
         m_sinkActive = false;
         m_sink->discard();

@@ -44,7 +44,7 @@ public:
     // An address tried when the item's own one is a file that cannot be read.
     void setFallbackUrl(const QString &url) { m_fallbackUrl = url; }
     const QString &fallbackUrl() const { return m_fallbackUrl; }
-    // Where the bytes of an item with unread content go.
+    // Where the bytes of the item go as they arrive (a cache file).
     void setSink(std::unique_ptr<DownloadSink> sink);
 
     // Starts the download, or starts it again after a completion or a

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace tolmaren::platform {
 
 // The options of DownloadQueue::add.
@@ -13,6 +15,15 @@ struct DownloadOptions {
     // Nobody reads the bytes (a video plays its own stream): the item keeps
     // none in memory and hands them to its sink, if it has one.
     bool contentUnread = false;
+    // Content read into memory past this many bytes fails the download;
+    // 0: no bound. Unread content is bounded by its sink.
+    qint64 maxBytes = MEDIA_MAX_BYTES;
+    // A transfer not complete after this long fails; 0: only the inactivity
+    // timeout. Media files are long transfers: their players bound the wait.
+    qint64 deadlineMs = MEDIA_DEADLINE_MS;
+
+    static constexpr qint64 MEDIA_MAX_BYTES = 64LL * 1024 * 1024;
+    static constexpr qint64 MEDIA_DEADLINE_MS = 30LL * 60 * 1000;
 };
 
 } // namespace tolmaren::platform

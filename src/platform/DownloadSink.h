@@ -5,7 +5,7 @@
 
 namespace tolmaren::platform {
 
-// Takes the bytes of a download whose content nobody reads, as they arrive.
+// Takes the bytes of a download as they arrive.
 class DownloadSink
 {
 public:

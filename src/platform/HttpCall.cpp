@@ -23,6 +23,7 @@ HttpCall::HttpCall(const HttpRequest &request, QObject *parent)
 HttpCall::~HttpCall()
 {
     m_timeout.cancel();
+    m_deadline.cancel();
     detachReply(true);
 }
 
@@ -58,11 +59,19 @@ void HttpCall::start(QNetworkAccessManager &manager)
 
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpCall::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &HttpCall::onFinished);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpCall::touch);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        touch();
+        // An announced length past the bound fails before any byte is read.
+        const QVariant length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        if (length.isValid() && statusIsSuccess())
+            refuseOversized(length.toLongLong());
+    });
     connect(m_reply, &QNetworkReply::uploadProgress, this, &HttpCall::touch);
     connect(m_reply, &QNetworkReply::encrypted, this, &HttpCall::touch);
     connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &) { m_sslFailed = true; });
     touch();
+    if (m_request.deadlineMs > 0)
+        m_deadline = Timeout::after(double(m_request.deadlineMs), [this] { onDeadline(); }, this);
 }
 
 void HttpCall::touch()
@@ -97,6 +106,8 @@ void HttpCall::onReadyRead()
     touch();
     if (!statusIsSuccess())
         return; // an error page: never handed out
+    if (refuseOversized(m_received))
+        return;
     if (m_request.streamBody)
         emit dataReceived(chunk);
     else
@@ -163,6 +174,25 @@ void HttpCall::onTimeout()
     deliver(nullptr, &f);
 }
 
+void HttpCall::onDeadline()
+{
+    if (m_state != State::Pending)
+        return;
+    const HttpFault f = HttpFault::inputOutput(
+        m_url, QStringLiteral("Transfer timed out: not complete after %1 ms").arg(m_request.deadlineMs), statusCode());
+    deliver(nullptr, &f);
+}
+
+bool HttpCall::refuseOversized(qint64 bytes)
+{
+    if (m_state != State::Pending || m_request.maxBodyBytes <= 0 || bytes <= m_request.maxBodyBytes)
+        return false;
+    const HttpFault f = HttpFault::inputOutput(
+        m_url, QStringLiteral("Answer too large: more than %1 bytes").arg(m_request.maxBodyBytes), statusCode());
+    deliver(nullptr, &f);
+    return true;
+}
+
 void HttpCall::detachReply(bool abort)
 {
     if (!m_reply)
@@ -181,6 +211,7 @@ void HttpCall::cancel()
         return;
     m_state = State::Done;
     m_timeout.cancel();
+    m_deadline.cancel();
     detachReply(true);
     m_body.clear();
     deleteLater();
@@ -190,6 +221,8 @@ void HttpCall::deliver(const HttpResponse *response, const HttpFault *failure)
 {
     m_state = State::Done;
     m_timeout.cancel();
+    m_deadline.cancel();
+    m_body.clear();
     detachReply(true);
     QPointer<HttpCall> self(this);
     if (response)

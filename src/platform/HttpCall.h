@@ -45,6 +45,8 @@ private:
     void onReadyRead();
     void onFinished();
     void onTimeout();
+    void onDeadline();
+    bool refuseOversized(qint64 bytes);
     void touch();
     void detachReply(bool abort);
     int statusCode() const;
@@ -55,6 +57,7 @@ private:
     QUrl m_url;
     QPointer<QNetworkReply> m_reply;
     Timeout m_timeout;
+    Timeout m_deadline;
     State m_state = State::Pending;
     QByteArray m_body;
     qint64 m_received = 0;

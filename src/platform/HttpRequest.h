@@ -19,6 +19,11 @@ public:
 
     // A transfer that receives nothing for this long fails.
     static constexpr qint64 DEFAULT_TIMEOUT_MS = 30000;
+    // A transfer whose whole answer has not arrived after this long fails,
+    // however steadily its bytes come.
+    static constexpr qint64 DEFAULT_DEADLINE_MS = 60000;
+    // A larger answer fails unread, as its caller would hold it in memory.
+    static constexpr qint64 DEFAULT_MAX_BODY_BYTES = 16LL * 1024 * 1024;
 
     HttpRequest() = default;
     explicit HttpRequest(const QUrl &url, Method method = Method::Get);
@@ -32,6 +37,10 @@ public:
     // POST: the body; GET: appended to the query.
     HttpFormFields form;
     qint64 timeoutMs = DEFAULT_TIMEOUT_MS;
+    // 0: no overall deadline, only the inactivity timeout.
+    qint64 deadlineMs = DEFAULT_DEADLINE_MS;
+    // Body bytes past this fail the transfer; 0: no bound.
+    qint64 maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
     // The body is handed out in chunks (HttpCall::dataReceived) and not kept.
     bool streamBody = false;
 

@@ -207,22 +207,32 @@ private slots:
         QCOMPARE(backed->loadedUrl(), QUrl(service.url("/pic.png")));
     }
 
-    void unreadContentGoesToTheSinkOnly_data()
+    void bytesStreamToTheSink_data()
     {
+        QTest::addColumn<bool>("unread");
         QTest::addColumn<qint64>("dropAfter");
-        QTest::newRow("whole answer") << qint64(-1);
-        QTest::newRow("dropped mid-body") << qint64(70000);
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("unread, whole answer") << true << qint64(-1) << qint64(1000) << true;
+        QTest::newRow("unread, dropped mid-body") << true << qint64(70000) << qint64(0) << false;
+        QTest::newRow("read, whole answer") << false << qint64(-1) << qint64(300000) << true;
+        QTest::newRow("read, dropped mid-body") << false << qint64(70000) << qint64(0) << false;
+        QTest::newRow("read, past its bound") << false << qint64(-1) << qint64(299999) << false;
     }
 
-    void unreadContentGoesToTheSinkOnly()
+    void bytesStreamToTheSink()
     {
+        QFETCH(bool, unread);
         QFETCH(qint64, dropAfter);
+        QFETCH(qint64, maxBytes);
+        QFETCH(bool, completes);
         FakeService::Answer a = FakeService::Answer::ok(QByteArray(300000, 'v'), "video/mp4");
         a.dropAfter = dropAfter;
         service.setAnswer("/clip.mp4", a);
         DownloadQueue queue(QStringLiteral("q"));
         DownloadOptions options;
-        options.contentUnread = true;
+        options.contentUnread = unread;
+        options.maxBytes = maxBytes;
         DownloadItem *item = queue.add(service.url("/clip.mp4"), options);
         QStringList events;
         auto sink = std::make_unique<RecordingSink>(&events);
@@ -231,16 +241,16 @@ private slots:
         Spies spies(item);
         item->load();
         QVERIFY(spies.wait());
-        QVERIFY(item->content().isEmpty());
         QCOMPARE(events.first(), QStringLiteral("begin network"));
-        if (dropAfter < 0) {
-            QCOMPARE(spies.complete.count(), 1);
+        QCOMPARE(spies.complete.count(), completes ? 1 : 0);
+        if (completes) {
             QCOMPARE(events.last(), QStringLiteral("commit"));
             QCOMPARE(s->bytes, a.body);
+            QCOMPARE(item->content(), unread ? QByteArray() : a.body);
         } else {
-            QCOMPARE(spies.error.count(), 1);
             QCOMPARE(events.last(), QStringLiteral("discard"));
             QVERIFY(!events.contains(QStringLiteral("commit")));
+            QVERIFY(item->content().isEmpty());
         }
     }
 

@@ -220,6 +220,65 @@ private slots:
         QVERIFY(o.fault().message.contains(QStringLiteral("timed out")));
     }
 
+    void tricklingAnswerFailsAtItsDeadline()
+    {
+        VirtualClock clock;
+        FakeService::Answer a = FakeService::Answer::ok(QByteArray(1000, 'x'));
+        a.trickleAfter = 10;
+        a.trickleEveryMs = 5;
+        service.setAnswer("/trickle", a);
+        HttpRequest r = HttpRequest::get(QUrl(service.url("/trickle")));
+        r.timeoutMs = 10000;
+        r.deadlineMs = 30000;
+        Outcome o(HttpClient::send(r, this));
+        // A byte inside every inactivity period, never the whole answer.
+        for (int step = 0; step < 5; ++step) {
+            const qint64 before = o.call ? o.call->bytesReceived() : -1;
+            QTRY_VERIFY_WITH_TIMEOUT(o.call && o.call->bytesReceived() > before, IO_WAIT);
+            clock.advance(5999);
+        }
+        QCOMPARE(o.faults.count(), 0);
+        clock.advance(5);
+        QCOMPARE(o.faults.count(), 1);
+        QCOMPARE(o.fault().kind, HttpFault::Kind::InputOutput);
+        QVERIFY(o.fault().message.contains(QStringLiteral("not complete after 30000 ms")));
+        QCOMPARE(o.results.count(), 0);
+    }
+
+    void answerPastTheCapFails_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("read, past the cap") << false << qint64(4096) << true;
+        QTest::newRow("streamed, past the cap") << true << qint64(4096) << true;
+        QTest::newRow("read, at the cap") << false << qint64(5000) << false;
+        QTest::newRow("read, no cap") << false << qint64(0) << false;
+    }
+
+    void answerPastTheCapFails()
+    {
+        QFETCH(bool, streamed);
+        QFETCH(qint64, cap);
+        QFETCH(bool, fails);
+        service.setAnswer("/big", FakeService::Answer::ok(QByteArray(5000, 'x')));
+        HttpRequest r = HttpRequest::get(QUrl(service.url("/big")));
+        r.streamBody = streamed;
+        r.maxBodyBytes = cap;
+        auto *call = HttpClient::send(r, this);
+        qint64 handedOut = 0;
+        connect(call, &HttpCall::dataReceived, this, [&](const QByteArray &chunk) { handedOut += chunk.size(); });
+        Outcome o(call);
+        QVERIFY(o.wait());
+        QCOMPARE(o.faults.count(), fails ? 1 : 0);
+        if (fails) {
+            QVERIFY(o.fault().message.contains(QStringLiteral("Answer too large")));
+            QVERIFY(handedOut <= cap);
+        } else {
+            QCOMPARE(o.response().body.size() + handedOut, qint64(5000));
+        }
+    }
+
     void cancelSilencesTheCall()
     {
         FakeService::Answer a = FakeService::Answer::ok("late");

@@ -5,6 +5,8 @@
 #include "platform/Timer.h"
 #include "utils/DateUtils.h"
 
+#include <algorithm>
+
 namespace tolmaren::player::components {
 
 using platform::DownloadItem;
@@ -18,6 +20,7 @@ DownloadedMediaElement::DownloadedMediaElement(const QString &loggerName, QQuick
 
 DownloadedMediaElement::~DownloadedMediaElement()
 {
+    m_turnDeadline.cancel();
     removeDownload(m_download);
 }
 
@@ -43,6 +46,8 @@ bool DownloadedMediaElement::durationRunning() const
 
 void DownloadedMediaElement::setLoaded(bool loaded)
 {
+    if (loaded)
+        m_turnDeadline.cancel();
     if (loaded == m_isLoaded)
         return;
     m_isLoaded = loaded;
@@ -72,6 +77,29 @@ DownloadItem *DownloadedMediaElement::addHeldDownload(const platform::DownloadOp
     return m_download;
 }
 
+void DownloadedMediaElement::loadForTurn()
+{
+    if (m_download)
+        m_download->load();
+    armTurnDeadline();
+}
+
+void DownloadedMediaElement::armTurnDeadline()
+{
+    m_turnDeadline.cancel();
+    const double wait = std::max(0.0, m_mediaDuration) + TURN_GRACE_MS;
+    m_turnDeadline = platform::Timeout::after(
+        wait,
+        [this, wait] {
+            if (m_finalized)
+                return;
+            log->warn(this, QStringLiteral("startPlay"),
+                      QStringLiteral("%1 not loaded %2 ms after its turn began, the turn ends").arg(m_url).arg(wait));
+            turnDeadlinePassed();
+        },
+        this);
+}
+
 void DownloadedMediaElement::logDownloadFault()
 {
     if (!m_download)
@@ -85,6 +113,7 @@ bool DownloadedMediaElement::releaseOnce()
     if (m_finalized)
         return false;
     m_finalized = true;
+    m_turnDeadline.cancel();
     removeDownload(m_download);
     m_timer->stop();
     disconnect(m_timer, nullptr, this, nullptr);

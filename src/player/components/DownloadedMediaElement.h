@@ -3,6 +3,7 @@
 #include "platform/DownloadItem.h"
 #include "platform/DownloadOptions.h"
 #include "player/components/MediaElement.h"
+#include "platform/Timeout.h"
 #include "player/model/PlaylistItemVO.h"
 
 #include <QPointer>
@@ -34,6 +35,9 @@ class DownloadedMediaElement : public MediaElement
 public:
     static constexpr double DEFAULT_MEDIA_DURATION = 5000;
     static constexpr const char *LB_LOADING = "lbLoading";
+    // A file not loaded this long past the item's duration, counted from the
+    // start of its turn, ends the turn; its download goes on for a later one.
+    static constexpr double TURN_GRACE_MS = 10000;
 
     ~DownloadedMediaElement() override;
 
@@ -56,6 +60,7 @@ public:
     // The held or running download of the current address.
     platform::DownloadItem *downloadItem() const { return m_download; }
     bool durationRunning() const;
+    bool turnDeadlinePending() const { return m_turnDeadline.pending(); }
 
 signals:
     void isLoadedChanged();
@@ -76,6 +81,15 @@ protected:
     // Drops the download held before, adds the address to the download
     // queue and holds the new item until its load(). None without a queue.
     platform::DownloadItem *addHeldDownload(const platform::DownloadOptions &options);
+    // Starts the held download (nothing while it runs) and the wait for it.
+    void loadForTurn();
+    // Starts the wait for the file of the turn that begins.
+    void armTurnDeadline();
+    void cancelTurnDeadline() { m_turnDeadline.cancel(); }
+    // The wait of loadForTurn() ran out: the element ends its turn as a
+    // failed download does.
+    virtual void turnDeadlinePassed() {}
+
     // Logs the fault of the held download under its kind.
     void logDownloadFault();
 
@@ -99,6 +113,7 @@ private:
     model::PlaylistItemVOPtr m_data;
     QPointer<platform::DownloadItem> m_download;
     platform::Timer *m_timer = nullptr;
+    platform::Timeout m_turnDeadline;
     double m_mediaDuration = DEFAULT_MEDIA_DURATION;
     bool m_isLoaded = false;
     bool m_showLoadingProgress = false;

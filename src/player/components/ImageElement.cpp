@@ -66,6 +66,7 @@ void ImageElement::startPlay()
         if (showLoadingProgress())
             showLoadingIndicator();
         loadPicture();
+        armTurnDeadline();
         m_urlChanged = false;
     } else {
         startCounting();
@@ -130,6 +131,7 @@ void ImageElement::stopPlay()
 {
     if (finalized())
         return;
+    cancelTurnDeadline();
     if (showLoadingProgress())
         hideLoadingIndicator();
     if (!m_disableDuration)
@@ -186,6 +188,7 @@ void ImageElement::onPictureFailed(const QString &message)
 
 void ImageElement::loadFailed()
 {
+    cancelTurnDeadline();
     if (selected())
         stopCounting();
     if (showLoadingProgress())

@@ -50,6 +50,7 @@ public:
 protected:
     void partAdded(const QString &name, QObject *instance) override;
     void partRemoved(const QString &name, QObject *instance) override;
+    void turnDeadlinePassed() override { loadFailed(); }
 
 private:
     void registerDownload(bool fromNetwork);

@@ -103,8 +103,7 @@ void SwfElement::startPlay()
         if (isLoaded())
             m_movie = nullptr;
         setLoaded(false);
-        if (DownloadItem *item = downloadItem())
-            item->load();
+        loadForTurn();
         m_urlChanged = false;
     } else {
         startCounting();
@@ -115,6 +114,7 @@ void SwfElement::stopPlay()
 {
     if (finalized())
         return;
+    cancelTurnDeadline();
     hideLoading();
     durationTimer()->reset();
     rewind();
@@ -199,6 +199,7 @@ void SwfElement::onMovieRefused(const QString &text)
 
 void SwfElement::loadFailed()
 {
+    cancelTurnDeadline();
     if (selected())
         finishStep();
     hideLoading();

@@ -56,6 +56,7 @@ public:
 protected:
     void partAdded(const QString &name, QObject *instance) override;
     void partRemoved(const QString &name, QObject *instance) override;
+    void turnDeadlinePassed() override { loadFailed(); }
 
 private:
     void registerDownload(bool fromNetwork);

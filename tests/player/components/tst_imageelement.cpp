@@ -191,6 +191,42 @@ private slots:
         QCOMPARE(service.requestCount(PICTURE), 1);
     }
 
+    void tricklingPictureEndsItsTurnAndLoadsForTheNext()
+    {
+        test::LogCapture capture;
+        const QByteArray picture = test::pictureBytes(Qt::red);
+        FakeService::Answer trickled = FakeService::Answer::ok(picture, "image/png");
+        trickled.trickleAfter = picture.size() - 20;
+        trickled.trickleEveryMs = 40;
+        service.setAnswer(PICTURE, trickled);
+        Shown s;
+        s.element.setMediaDuration(5000);
+        s.element.setUrl(address());
+        s.show();
+        s.element.setSelected(true);
+        s.element.startPlay();
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(PICTURE), 1, IO_WAIT);
+        clock.advance(14999);
+        QCOMPARE(s.finished.count(), 0);
+        clock.advance(1);
+        QCOMPARE(s.finished.count(), 1);
+        QVERIFY(capture.contains(QStringLiteral("not loaded 15000 ms after its turn began")));
+        QVERIFY(!s.indicatorShown());
+        s.element.stopPlay();
+        s.element.setSelected(false);
+
+        // The download goes on; the next turn waits on the same one.
+        QVERIFY(s.element.downloadItem()->loading());
+        s.element.setSelected(true);
+        s.element.startPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(s.element.isLoaded(), IO_WAIT);
+        QCOMPARE(s.started.count(), 1);
+        QCOMPARE(service.requestCount(PICTURE), 1);
+        clock.advance(15000);
+        QCOMPARE(s.finished.count(), 2);
+        QVERIFY(!s.element.turnDeadlinePending());
+    }
+
     void disabledDurationOnlyShows()
     {
         service.setAnswer(PICTURE, FakeService::Answer::ok(test::pictureBytes(Qt::red), "image/png"));

@@ -444,8 +444,27 @@ void FakeService::respond(Connection &c, const Request &request, const Answer &a
         };
         return;
     }
+    if (answer.trickleAfter >= 0 && answer.trickleAfter < body.size()) {
+        socket->write(head + body.left(answer.trickleAfter));
+        trickle(socket, body.mid(answer.trickleAfter), std::max(1, answer.trickleEveryMs), keepAlive);
+        return;
+    }
     socket->write(head + body);
     finish(c, keepAlive);
+}
+
+void FakeService::trickle(QTcpSocket *socket, QByteArray rest, int everyMs, bool keepAlive)
+{
+    QTimer::singleShot(everyMs, socket, [this, socket, rest = std::move(rest), everyMs, keepAlive] {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end())
+            return;
+        socket->write(rest.left(1));
+        if (rest.size() > 1)
+            trickle(socket, rest.mid(1), everyMs, keepAlive);
+        else
+            finish(*it->second, keepAlive);
+    });
 }
 
 void FakeService::finish(Connection &c, bool keepAlive)

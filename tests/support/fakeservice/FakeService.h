@@ -38,6 +38,10 @@ public:
         qint64 dropAfter = -1;
         // Sends the headers and this many body bytes, then waits for release().
         qint64 stallAfter = -1;
+        // Sends the headers and this many body bytes, then the rest one byte
+        // at a time, trickleEveryMs apart (real time).
+        qint64 trickleAfter = -1;
+        int trickleEveryMs = 1000;
         // Honours "Range: bytes=..." on a 200 answer with 206 partial content.
         bool ranges = true;
 
@@ -111,6 +115,7 @@ private:
     bool folderAnswer(const QString &path, Answer &answer) const;
     void respond(Connection &c, const Request &request, const Answer &answer, bool keepAlive);
     void finish(Connection &c, bool keepAlive);
+    void trickle(QTcpSocket *socket, QByteArray rest, int everyMs, bool keepAlive);
     void forget(QTcpSocket *socket);
 
     QTcpServer *m_server = nullptr;

@@ -5,6 +5,7 @@
 #include "log/Logger.h"
 #include "manager/LoaderManager.h"
 #include "platform/DownloadItem.h"
+#include "platform/HttpRequest.h"
 #include "platform/Platform.h"
 #include "utils/DateUtils.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tolmaren::creative::player::content {
 
@@ -52,6 +54,7 @@ ContentPlayerElement::ContentPlayerElement(QQuickItem *parent)
 ContentPlayerElement::~ContentPlayerElement()
 {
     m_loadingSwitch.cancel();
+    m_turnDeadline.cancel();
     removeDownload(m_downloadItem);
 }
 
@@ -86,6 +89,9 @@ void ContentPlayerElement::registerDownload(bool updateContent)
     DownloadOptions options;
     options.type = DownloadOptions::Type::Binary;
     options.updateContent = updateContent;
+    // A record, bounded as every record answer is.
+    options.maxBytes = platform::HttpRequest::DEFAULT_MAX_BODY_BYTES;
+    options.deadlineMs = platform::HttpRequest::DEFAULT_DEADLINE_MS;
     // Held until the first start.
     m_downloadItem = queue->add(m_url, options);
     connect(m_downloadItem, &DownloadItem::complete, this, [this] {
@@ -117,6 +123,7 @@ void ContentPlayerElement::onLoadComplete()
 {
     if (!m_downloadItem)
         return;
+    m_turnDeadline.cancel();
     const QByteArray bytes = m_downloadItem->content();
     if (bytes.isEmpty()) {
         // Nothing to parse: shown as a failed load, tried again next turn.
@@ -130,7 +137,9 @@ void ContentPlayerElement::onLoadComplete()
         try {
             setContent(std::make_shared<model::ContentElementVO>(QString::fromUtf8(bytes)));
             m_contentNotLoaded = false;
-            play();
+            // Past its turn the document waits for the next one.
+            if (!std::exchange(m_turnPassed, false))
+                play();
         } catch (...) {
             parseFailed(QStringLiteral("onComplete"), errorMessage(std::current_exception()));
             forgetCachedCopy();
@@ -153,6 +162,7 @@ void ContentPlayerElement::onLoadError()
 {
     if (!m_downloadItem)
         return;
+    m_turnDeadline.cancel();
     const platform::HttpFault &fault = m_downloadItem->fault();
     if (fault.isSecurity()) {
         const QString text = SECURITY_ERROR_TEXT + m_url + QLatin1Char(' ') + fault.text();
@@ -173,9 +183,11 @@ void ContentPlayerElement::startPlay()
     if (m_finalized)
         return;
     if (m_contentNotLoaded) {
-        // The playlist waits on the element until the load ends.
+        // The playlist waits on the element until the load ends, or until
+        // its deadline.
         if (m_downloadItem)
             m_downloadItem->load();
+        waitForLoad();
         return;
     }
     try {
@@ -183,6 +195,25 @@ void ContentPlayerElement::startPlay()
     } catch (...) {
         parseFailed(QStringLiteral("startPlay"), errorMessage(std::current_exception()));
     }
+}
+
+void ContentPlayerElement::waitForLoad()
+{
+    m_turnPassed = false;
+    m_turnDeadline.cancel();
+    const double ms = std::isfinite(m_mediaDuration) ? m_mediaDuration * 1000 : 0;
+    const double wait = std::max(ms, MIN_DURATION_MS) + TURN_GRACE_MS;
+    m_turnDeadline = platform::Timeout::after(
+        wait,
+        [this, wait] {
+            if (m_finalized)
+                return;
+            log->warn(this, QStringLiteral("startPlay"),
+                      QStringLiteral("%1 not loaded %2 ms after its turn began, the turn ends").arg(m_url).arg(wait));
+            m_turnPassed = true;
+            stopAll(true);
+        },
+        this);
 }
 
 void ContentPlayerElement::play()
@@ -197,6 +228,7 @@ void ContentPlayerElement::play()
 
 void ContentPlayerElement::stopPlay()
 {
+    m_turnDeadline.cancel();
     if (CreativeRootPlayer *root = rootPlayer()) {
         try {
             root->stop();
@@ -235,6 +267,7 @@ void ContentPlayerElement::finalize()
     m_durationTimer.reset();
     disconnect(&m_durationTimer, nullptr, this, nullptr);
     m_loadingSwitch.cancel();
+    m_turnDeadline.cancel();
 }
 
 bool ContentPlayerElement::canPlay() const
@@ -284,6 +317,9 @@ void ContentPlayerElement::showError(const QString &text)
     }
     setErrorText(text);
     setState(STATE_ERROR);
+    // Past its turn the error waits for the next one.
+    if (std::exchange(m_turnPassed, false))
+        return;
     // The playlist steps on once the text has been shown a while.
     m_durationTimer.reset();
     m_durationTimer.setDelay(ERROR_DURATION_MS);

@@ -49,6 +49,9 @@ public:
     static constexpr double MIN_DURATION_MS = 3000;
     static constexpr double ERROR_DURATION_MS = 4000;
     static constexpr int LOADING_SWITCH_DELAY_MS = 1000;
+    // A document not loaded this long past the item's duration, counted from
+    // the start of its turn, ends the turn; its download goes on.
+    static constexpr double TURN_GRACE_MS = 10000;
 
     static inline const QString PARSE_ERROR_TEXT = QStringLiteral("Error parsing content\n(will retry on next iteration)\n");
     static inline const QString SECURITY_ERROR_TEXT = QStringLiteral("Error loading content ");
@@ -119,6 +122,7 @@ private:
     void play();
     void parseFailed(const QString &operation, const QString &errorText);
     void showError(const QString &text);
+    void waitForLoad();
     void setErrorText(const QString &text);
     // A copy read from the file cache that cannot be used: the next load
     // goes to the network.
@@ -138,6 +142,9 @@ private:
     bool m_selected = false;
     platform::Timeout m_loadingSwitch;
     bool m_loadingSwitchPending = false;
+    platform::Timeout m_turnDeadline;
+    // The turn of the load under way ended at its deadline.
+    bool m_turnPassed = false;
     QPointer<platform::DownloadItem> m_downloadItem;
     std::shared_ptr<log::ILogger> log;
     platform::Timer m_durationTimer;

@@ -362,6 +362,37 @@ private slots:
         QCOMPARE(f.announced->seen, QStringList{"finish"});
     }
 
+    // A trickled document ends its turn at duration + 10 s and plays at a
+    // later turn from the same download.
+    void tricklingDocumentEndsItsTurn()
+    {
+        VirtualClock clock;
+        LogCapture log;
+        queue = std::make_unique<LoaderManager>(false);
+        const QByteArray document = documentOf(GOOD_ROOT);
+        FakeService::Answer trickled = FakeService::Answer::json(document);
+        trickled.trickleAfter = document.size() - 20;
+        trickled.trickleEveryMs = 40;
+        service.setAnswer(DOCUMENT, trickled);
+        Fixture f(service.url(DOCUMENT), 5.0);
+        f.element->startPlay();
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(DOCUMENT), 1, IO_WAIT);
+        clock.advance(14999);
+        QVERIFY(f.announced->seen.isEmpty());
+        clock.advance(1);
+        QCOMPARE(f.announced->seen, QStringList{"finish"});
+        QVERIFY(log.contains(QStringLiteral("not loaded 15000 ms after its turn began")));
+
+        // The late document waits for the next turn, which plays it at once.
+        QVERIFY(QTest::qWaitFor([&] { return !f.element->downloadItem()->loading(); }, IO_WAIT));
+        QCOMPARE(f.announced->seen, QStringList{"finish"});
+        f.element->startPlay();
+        QCOMPARE(f.announced->seen, (QStringList{"finish", "start"}));
+        clock.advance(5000);
+        QCOMPARE(f.announced->seen, (QStringList{"finish", "start", "finish"}));
+        QCOMPARE(service.requestCount(DOCUMENT), 1);
+    }
+
     void securityErrorIsNeverRetried()
     {
         VirtualClock clock;

@@ -267,6 +267,8 @@ void RssPlayer::sendRequest()
 
     platform::HttpRequest request{useServerProxy ? encodedUrl(address) : QUrl(address)};
     request.streamBody = true;
+    // Bounded below, where an oversized feed is shown as one that does not parse.
+    request.maxBodyBytes = 0;
     if (platform::Platform::runtimeKind() == u"Desktop")
         request.header("Accept-Charset", "UTF-8");
 
