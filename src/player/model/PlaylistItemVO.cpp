@@ -1,5 +1,6 @@
 #include "player/model/PlaylistItemVO.h"
 
+#include "log/Logger.h"
 #include "platform/ObjectSerializer.h"
 #include "utils/CacheUtil.h"
 #include "utils/ObjectsUtil.h"
@@ -7,6 +8,7 @@
 
 #include <QDataStream>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -134,9 +136,17 @@ PlaylistItemVOPtr PlaylistItemVO::fromAnswer(const QJsonValue &data)
 PlaylistItemList PlaylistItemVO::listFromAnswer(const QJsonArray &items)
 {
     PlaylistItemList list;
-    list.reserve(items.size());
-    for (const QJsonValue &item : items)
-        list.append(fromAnswer(item));
+    const qsizetype kept = std::min(items.size(), MAX_ITEMS);
+    list.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i)
+        list.append(fromAnswer(items.at(i)));
+    if (items.size() > kept)
+        log::Logger::getLogger(QStringLiteral("tolmaren::player::model::PlaylistItemVO"))
+            ->warn(nullptr, QStringLiteral("listFromAnswer"),
+                   QStringLiteral("The playlist holds %1 items, the %2 past the first %3 are dropped")
+                       .arg(items.size())
+                       .arg(items.size() - kept)
+                       .arg(kept));
     return list;
 }
 

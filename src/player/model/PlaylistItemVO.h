@@ -41,7 +41,9 @@ public:
     explicit PlaylistItemVO(const QJsonObject &data);
     // An item value of an answer: anything but an object builds a default record.
     static PlaylistItemVOPtr fromAnswer(const QJsonValue &data);
+    // Items past MAX_ITEMS are dropped, with a warning.
     static PlaylistItemList listFromAnswer(const QJsonArray &items);
+    static constexpr qsizetype MAX_ITEMS = 10000;
 
     PlaylistItemVO(const PlaylistItemVO &) = delete;
     PlaylistItemVO &operator=(const PlaylistItemVO &) = delete;

@@ -3,6 +3,7 @@
 #include "player/model/ItemProperties.h"
 #include "player/model/PlaylistItemVO.h"
 #include "support/TempUserFolder.h"
+#include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "utils/CacheUtil.h"
 #include "utils/JSONC.h"
@@ -159,6 +160,19 @@ private slots:
             QVERIFY(item->creativeKey.isNull());
             QCOMPARE(item->startDate, QStringLiteral("0000-00-00 00:00:00"));
         }
+    }
+
+    void listPastTheItemCapKeepsTheFirstItems()
+    {
+        tolmaren::test::LogCapture capture;
+        QJsonArray answer;
+        for (qsizetype i = 0; i < PlaylistItemVO::MAX_ITEMS + 5; ++i)
+            answer.append(QJsonObject{{QStringLiteral("creativeKey"), QString::number(i)}});
+        const PlaylistItemList list = PlaylistItemVO::listFromAnswer(answer);
+        QCOMPARE(list.size(), PlaylistItemVO::MAX_ITEMS);
+        QCOMPARE(list.last()->creativeKey, QString::number(PlaylistItemVO::MAX_ITEMS - 1));
+        QVERIFY(capture.contains(QStringLiteral("[WARN]")));
+        QVERIFY(capture.contains(QStringLiteral("the 5 past the first 10000 are dropped")));
     }
 
     void equalToAnswerObject_data()
