@@ -89,7 +89,7 @@ void MobilePlayerHomeView::onCreationComplete()
     app::MobilePlayer *application = app::MobilePlayer::instance();
     const bool firstTimeRun = application && application->firstTimeRun();
     if (firstTimeRun && m_cbRunAutomatically && m_cbRunAutomatically->selected())
-        btnPlayOnClick();
+        play(true);
     if (!firstTimeRun)
         return;
     Platform::debugConsole(QStringLiteral("firstTimeRun set to false"));
@@ -110,11 +110,17 @@ void MobilePlayerHomeView::viewActivateHandler()
 
 void MobilePlayerHomeView::btnPlayOnClick()
 {
+    play(false);
+}
+
+void MobilePlayerHomeView::play(bool unattended)
+{
     if (!navigator())
         return;
     // The key goes on as typed: neither trimmed nor checked.
     const QString screenId = m_tiScreenKey ? m_tiScreenKey->text() : QString();
-    navigator()->pushView<SlideShowView>(QVariantMap{{QStringLiteral("screenId"), screenId}});
+    navigator()->pushView<SlideShowView>(
+        QVariantMap{{QStringLiteral("screenId"), screenId}, {QString::fromLatin1(SlideShowView::UNATTENDED), unattended}});
 }
 
 void MobilePlayerHomeView::onRunAutomaticallyChange()

@@ -65,6 +65,8 @@ protected:
     void partAdded(const QString &name, QObject *instance) override;
 
 private:
+    // Opens the screen; unattended when it starts by itself at launch.
+    void play(bool unattended);
     void save(const char *key, const QVariant &value);
     void dropLongPressTimer();
 

@@ -82,8 +82,10 @@ void SlideShowView::onActivate()
     mobile::player::ICSHandler::hideNavBar();
     m_typedKey = screenId();
     collectGarbage();
-    if (m_playerLoader)
+    if (m_playerLoader) {
+        m_playerLoader->setUnattended(data().toMap().value(QString::fromLatin1(UNATTENDED)).toBool());
         m_playerLoader->loadPlayer(m_typedKey);
+    }
 }
 
 void SlideShowView::onDeactivate()
@@ -109,9 +111,12 @@ void SlideShowView::onPlaylistItemsLoaded()
     if (!m_playerLoader || !m_screenPlayer)
         return;
     const auto &items = m_playerLoader->playlistItems();
-    // Without items, or while the loader's error pop-up is open, nothing plays.
+    // While the loader's error pop-up is open nothing plays; an empty list
+    // plays nothing but keeps asking for changes.
     if (!items || items->isEmpty() || m_playerLoader->hasError()) {
         logger()->debug(this, QStringLiteral("onPlaylistItemsLoaded"), QStringLiteral("nothing to play"));
+        if (items && !m_playerLoader->hasError())
+            m_playerLoader->startPlaylistRefresh(false);
         return;
     }
     m_screenPlayer->setPlaylistItems(*items);

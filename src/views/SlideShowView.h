@@ -14,7 +14,8 @@ class ScreenPlayer;
 namespace tolmaren::views {
 
 // The view that plays a screen, opened by play with the data object
-// {screenId}: the key as typed. It owns a playlist loader and a screen
+// {screenId, unattended}: the key as typed, and true when the screen started
+// by itself (see PlayerLoader::setUnattended). It owns a playlist loader and a screen
 // player, hands every list the loader announces to the player, and goes
 // back to the home view when loading fails, on a swipe to the right and on
 // the back key. Deactivation destroys the loader and the player.
@@ -24,6 +25,7 @@ class SlideShowView : public platform::View
     Q_PROPERTY(QString screenId READ screenId CONSTANT)
 public:
     static constexpr const char *TITLE = "SlideShowView";
+    static constexpr const char *UNATTENDED = "unattended";
 
     explicit SlideShowView(QQuickItem *parent = nullptr);
     ~SlideShowView() override;

@@ -268,7 +268,6 @@ private slots:
     void nothingToPlay_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::newRow("empty playlist") << TYPED;
         QTest::newRow("empty key") << QString();
     }
     void nothingToPlay()
@@ -286,6 +285,51 @@ private slots:
         // No change checks, and no request at all for an empty key.
         QCOMPARE(service.requestCount(PLAYLIST), key.isEmpty() ? 0 : 1);
         QCOMPARE(service.requestCount(), key.isEmpty() ? 0 : 2);
+    }
+
+    // An empty list plays nothing but keeps its change checks: items
+    // assigned later play without a restart.
+    void emptyListPlaysItemsAssignedLater()
+    {
+        serveScreen({});
+        Launch launch(service.url());
+        launch.play();
+        QVERIFY(waitForRequests(PLAYLIST, 1));
+        QVERIFY(launch.waitForAnswers());
+        QVERIFY(!launch.player()->isPlaying());
+        serveScreen(TWO);
+        clock.advance(120000);
+        QVERIFY(waitForRequests(PLAYLIST, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(launch.starts(), 1, IO_WAIT);
+        QCOMPARE(launch.playingKey(), QStringLiteral("101.png"));
+    }
+
+    // A screen that starts by itself before its network is up stays on its
+    // view and plays once the service answers; no one touches it.
+    void unattendedStartWaitsForTheService()
+    {
+        test::LogCapture log;
+        service.setAnswer(SCREEN, FakeService::Answer::withStatus(503));
+        auto store = platform::LocalStore::getLocal(QStringLiteral("runAutomatically"));
+        store->setValue(QStringLiteral("runAutomatically"), true);
+        store->setValue(QStringLiteral("screenKey"), TYPED);
+        store.reset();
+
+        Launch launch(service.url());
+        QVERIFY(launch.slideShow());
+        QVERIFY(waitForRequests(SCREEN, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("The screen did not start")), IO_WAIT);
+        QVERIFY(launch.slideShow());
+        QVERIFY(!launch.popUp());
+
+        serveScreen(TWO);
+        for (int s = 0; s < 30 && service.requestCount(SCREEN) < 2; ++s) {
+            clock.advance(1000);
+            QTest::qWait(1);
+        }
+        QVERIFY(waitForRequests(SCREEN, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(launch.starts(), 1, IO_WAIT);
+        QCOMPARE(launch.playingKey(), QStringLiteral("101.png"));
     }
 
     // The run command's set-up: the sample folder served, the sample key

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 #include <exception>
 
@@ -34,6 +35,7 @@ namespace {
 const QString SCREEN_PATH = QStringLiteral("/screen/screen/");
 const QString PLAYLIST_PATH = QStringLiteral("/screen/screenPlaylist/");
 const QString SCREEN_KEY_FIELD = QStringLiteral("screenKey");
+const QString SCREEN_KEY_SUFFIX = QStringLiteral(".screenKey");
 
 
 } // namespace
@@ -225,6 +227,7 @@ void PlayerLoader::onGetPlayerResult(const QJsonValue &answer)
 void PlayerLoader::onGetPlayerFault(const QString &text)
 {
     m_log->debug(this, QStringLiteral("onGetPlayerFault"), QStringLiteral("fault: ") + text);
+    m_lastFault = text;
     loadFromCache();
 }
 
@@ -242,6 +245,7 @@ void PlayerLoader::onGetPlaylistResult(const QJsonValue &answer)
         markContentChanges(list, *stored);
     for (const PlaylistItemVOPtr &item : list)
         item->suspendContentUpdate = false;
+    m_startAttempts = 0;
     holdList(std::move(list));
     closePopUp();
     announce(&PlayerLoader::playlistItemsLoaded);
@@ -253,6 +257,7 @@ void PlayerLoader::onGetPlaylistFault(const QString &text)
         showPopUp(NETWORK_ERROR_TITLE, CHECK_NETWORK_CONNECTIVITY);
     armReconnect();
     m_log->error(this, QStringLiteral("onGetPlaylistFault"), text);
+    m_lastFault = text;
     loadFromCache();
 }
 
@@ -303,6 +308,10 @@ void PlayerLoader::loadFromCache()
 {
     std::optional<PlaylistItemList> stored = readStoredList(m_typedKey);
     if (!stored) {
+        if (m_unattended) {
+            retryStart();
+            return;
+        }
         armReconnect();
         announce(&PlayerLoader::playerLoadFault);
         return;
@@ -310,7 +319,9 @@ void PlayerLoader::loadFromCache()
     for (const PlaylistItemVOPtr &item : *stored)
         item->suspendContentUpdate = false;
     m_playlistItems = std::move(stored);
-    m_loadedKey = m_typedKey;
+    // The change checks ask under the screen's own key, as after an online start.
+    const QVariant screenKey = ::tolmaren::utils::CacheUtil::loadObjectFromFile(storedScreenKeyEntry());
+    m_loadedKey = screenKey.typeId() == QMetaType::QString && !screenKey.toString().isEmpty() ? screenKey.toString() : m_typedKey;
     // While the pop-up is open the stored list does not play: keep asking
     // until a playlist answer closes it.
     if (hasError())
@@ -324,6 +335,28 @@ void PlayerLoader::armReconnect()
         return;
     m_reconnect = platform::Timeout::after(
         m_conf->reconnectInterval,
+        [this] {
+            m_reconnect = platform::Timeout();
+            log::guarded(*m_log, this, QStringLiteral("onReconnect"), [this] { loadPlayer(); });
+        },
+        this);
+}
+
+void PlayerLoader::retryStart()
+{
+    const qint64 backoff = std::min(START_RETRY_MAX_MS, START_RETRY_FIRST_MS << std::min(m_startAttempts, 8));
+    // Up to a fifth earlier, so that a fleet started together does not ask in step.
+    const qint64 delay = backoff - qint64(QRandomGenerator::global()->bounded(double(backoff) / 5));
+    const QString text = QStringLiteral("The screen did not start (%1), trying again in %2 s")
+                             .arg(m_lastFault.isEmpty() ? QStringLiteral("no answer") : m_lastFault)
+                             .arg(delay / 1000);
+    if (m_startAttempts++ == 0)
+        m_log->error(this, QStringLiteral("onReconnect"), text);
+    else
+        m_log->warn(this, QStringLiteral("onReconnect"), text);
+    m_reconnect.cancel();
+    m_reconnect = platform::Timeout::after(
+        double(delay),
         [this] {
             m_reconnect = platform::Timeout();
             log::guarded(*m_log, this, QStringLiteral("onReconnect"), [this] { loadPlayer(); });
@@ -391,9 +424,12 @@ void PlayerLoader::storeList(const PlaylistItemList &list) const
         return;
     const QVariant stored = PlaylistItemVO::listToStored(list);
     CacheUtil::cacheObjectToFile(stored, m_loadedKey);
-    // The offline fallback looks the list up under the typed key.
-    if (!m_typedKey.isEmpty() && m_typedKey != m_loadedKey)
+    // The offline fallback looks the list up under the typed key, and the
+    // screen's own key beside it.
+    if (!m_typedKey.isEmpty() && m_typedKey != m_loadedKey) {
         CacheUtil::cacheObjectToFile(stored, m_typedKey);
+        CacheUtil::cacheObjectToFile(m_loadedKey, storedScreenKeyEntry());
+    }
 }
 
 void PlayerLoader::restoreStoredList() const
@@ -403,10 +439,17 @@ void PlayerLoader::restoreStoredList() const
     // cache; the offline fallback needs it back.
     if (!m_playlistItems || !CacheUtil::canCacheToFile())
         return;
-    if (CacheUtil::isCached(m_loadedKey) && (m_typedKey.isEmpty() || CacheUtil::isCached(m_typedKey)))
+    const bool typedKeyStored = m_typedKey.isEmpty() || m_typedKey == m_loadedKey
+                                || (CacheUtil::isCached(m_typedKey) && CacheUtil::isCached(storedScreenKeyEntry()));
+    if (CacheUtil::isCached(m_loadedKey) && typedKeyStored)
         return;
     m_log->info(this, QStringLiteral("onCheckPlaylistResult"), QStringLiteral("The stored playlist is gone, storing it again"));
     storeList(*m_playlistItems);
+}
+
+QString PlayerLoader::storedScreenKeyEntry() const
+{
+    return m_typedKey + SCREEN_KEY_SUFFIX;
 }
 
 void PlayerLoader::markContentChanges(const PlaylistItemList &list, const PlaylistItemList &reference)

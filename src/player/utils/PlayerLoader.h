@@ -48,6 +48,14 @@ public:
     // given conf becomes the conf in use (the defaults when none was given).
     void loadPlayer(const QString &key = QString(), const std::optional<conf::PlayerConf> &conf = std::nullopt);
 
+    // Nobody stands at the screen (it started by itself): a start that
+    // fails for want of the network is tried again, backing off, instead of
+    // being announced as a fault.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
+    bool unattended() const { return m_unattended; }
+    static constexpr qint64 START_RETRY_FIRST_MS = 30000;
+    static constexpr qint64 START_RETRY_MAX_MS = 300000;
+
     // The held list; none until the first load.
     const std::optional<model::PlaylistItemList> &playlistItems() const { return m_playlistItems; }
     QString loadedPlayerKey() const { return m_loadedKey; }
@@ -87,6 +95,8 @@ private:
 
     void loadFromCache();
     void armReconnect();
+    // Unattended: the next attempt of a failed start, after the backoff.
+    void retryStart();
     void onReconnect();
     void onRefreshTick();
 
@@ -99,6 +109,9 @@ private:
     void storeList(const model::PlaylistItemList &list) const;
     // Stores the held list again when the cache has lost it.
     void restoreStoredList() const;
+    // The cache entry that names the screen's own key of the list stored
+    // under the typed key.
+    QString storedScreenKeyEntry() const;
     static void markContentChanges(const model::PlaylistItemList &list, const model::PlaylistItemList &reference);
 
     template <typename Signal>
@@ -113,6 +126,9 @@ private:
     platform::Timeout m_reconnect;
     platform::Timer *m_refreshTimer = nullptr;
     std::optional<model::PlaylistItemList> m_playlistItems;
+    bool m_unattended = false;
+    int m_startAttempts = 0;
+    QString m_lastFault;
     bool m_destroyed = false;
 };
 

@@ -171,8 +171,9 @@ private slots:
         const PlaylistItemList list = PlaylistItemVO::listFromAnswer(answer);
         QCOMPARE(list.size(), PlaylistItemVO::MAX_ITEMS);
         QCOMPARE(list.last()->creativeKey, QString::number(PlaylistItemVO::MAX_ITEMS - 1));
-        QVERIFY(capture.contains(QStringLiteral("[WARN]")));
-        QVERIFY(capture.contains(QStringLiteral("the 5 past the first 10000 are dropped")));
+        QVERIFY(capture.contains(QStringLiteral(".listFromAnswer] "
+                                                "The playlist holds 10005 items, the 5 past the first 10000 are dropped")));
+        QVERIFY(capture.lines().first().contains(QStringLiteral("[WARN ]")));
     }
 
     void equalToAnswerObject_data()

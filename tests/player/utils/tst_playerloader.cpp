@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+
 using tolmaren::manager::LoaderManager;
 using tolmaren::manager::ServerManager;
 using tolmaren::platform::HttpCall;
@@ -740,6 +742,100 @@ private slots:
         QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
         QCOMPARE(service.requests().last().path, PLAYLIST + TYPED);
         QCOMPARE(loader.playlistItems()->size(), 2);
+    }
+
+    // An offline start from the list a typed key stored asks for changes
+    // under the screen's own key, as an online start does.
+    void offlineStartChecksUnderTheScreensKey()
+    {
+        VirtualClock clock;
+        useCache();
+        {
+            PlayerLoader first;
+            Events events(first);
+            loadGoodList(first, events);
+        }
+        service.clearRequests();
+        service.setAnswer(SCREEN + TYPED, FakeService::Answer::withStatus(503));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(1));
+        QCOMPARE(events.seen, QStringList{PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED});
+        QCOMPARE(loader.loadedPlayerKey(), LOADED);
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(SWAPPED_ANSWER));
+        loader.startPlaylistRefresh(true);
+        QVERIFY(events.waitFor(2));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        QCOMPARE(service.requests().last().path, PLAYLIST + LOADED);
+        QCOMPARE(service.requests().last().formValue("screenKey"), LOADED);
+    }
+
+    // Unattended, a start that fails for want of the network is tried again,
+    // 30 s then backing off to 5 min, each a fifth earlier at most, logged at
+    // ERROR once and at WARN afterwards; nothing is announced until it plays.
+    void unattendedStartRetriesUntilTheServiceAnswers_data()
+    {
+        QTest::addColumn<bool>("screenFails");
+        QTest::newRow("screen request fails") << true;
+        QTest::newRow("playlist request fails") << false;
+    }
+
+    void unattendedStartRetriesUntilTheServiceAnswers()
+    {
+        QFETCH(bool, screenFails);
+        VirtualClock clock;
+        LogCapture log;
+        PlayerConf conf;
+        conf.suppressNetworkErrors = true;
+        if (screenFails) {
+            service.setAnswer(SCREEN + TYPED, FakeService::Answer::withStatus(503));
+        } else {
+            serveScreen();
+            service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::withStatus(503));
+        }
+        const QString failing = screenFails ? SCREEN + TYPED : PLAYLIST + LOADED;
+        PlayerLoader loader;
+        loader.setUnattended(true);
+        Events events(loader);
+        loader.loadPlayer(TYPED, conf);
+        const QString retried = QStringLiteral("PlayerLoader.onReconnect] The screen did not start (");
+        const auto logged = [&](const QString &level) {
+            return std::count_if(log.lines().cbegin(), log.lines().cend(),
+                                 [&](const QString &line) { return line.contains(level) && line.contains(retried); });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(retried), 1, IO_WAIT);
+        QCOMPARE(logged(QStringLiteral("[ERROR]")), 1);
+
+        // Steps through the last fifth of the wait, where the attempt comes,
+        // in steps far below the transfer timeout.
+        const auto nextAttempt = [&](qint64 wait) {
+            if (!QTest::qWaitFor([&] { return pendingCalls(loader) == 0; }, IO_WAIT))
+                return false;
+            clock.advance(wait * 4 / 5 - 1);
+            if (pendingCalls(loader) > 0)
+                return false;
+            for (qint64 stepped = 0; pendingCalls(loader) == 0 && stepped <= wait / 5; stepped += 1000)
+                clock.advance(1000);
+            return pendingCalls(loader) > 0;
+        };
+        const qint64 waits[] = {30000, 60000, 120000, 240000, 300000, 300000};
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            QVERIFY2(nextAttempt(waits[attempt]), qPrintable(QString::number(attempt)));
+            QTRY_COMPARE_WITH_TIMEOUT(log.count(retried), attempt + 2, IO_WAIT);
+        }
+        QCOMPARE(service.requestCount(failing), 7);
+        QCOMPARE(logged(QStringLiteral("[WARN ]")), 6);
+        QCOMPARE(logged(QStringLiteral("[ERROR]")), 1);
+        QVERIFY(!events.seen.contains(PlayerLoaderEvent::PLAYER_LOAD_FAULT));
+
+        // The service comes back: the screen plays without a touch.
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(PLAYLIST_ANSWER));
+        QVERIFY(nextAttempt(300000));
+        QTRY_VERIFY_WITH_TIMEOUT(events.seen.contains(PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED), IO_WAIT);
+        QCOMPARE(loader.playlistItems()->size(), 2);
+        QVERIFY(!events.seen.contains(PlayerLoaderEvent::PLAYER_LOAD_FAULT));
     }
 
     // A failed playlist request with a stored list: the list is announced

@@ -60,6 +60,8 @@ void TextPlayer::showMarkup(QQuickItem *display, const model::TextPlayerVO &reco
         TextStyles().applyTo(display);
         const TextFlowImporter::Result result = TextFlowImporter::importToDocument(*record.textFlowSettings, *document);
         if (result.imported) {
+            if (result.truncated)
+                warnTruncated();
             display->setProperty("verticalAlignment", int(result.verticalAlignment));
             return;
         }
@@ -73,7 +75,18 @@ void TextPlayer::showMarkup(QQuickItem *display, const model::TextPlayerVO &reco
 
 void TextPlayer::showPlainText(QQuickItem *display, const model::TextPlayerVO &record)
 {
-    TextStyles::fromFormat(record.textFormat).showPlainText(display, record.text.value_or(QString()));
+    QString text = record.text.value_or(QString());
+    if (text.size() > TextFlowImporter::MAX_CHARS) {
+        text.truncate(TextFlowImporter::MAX_CHARS);
+        warnTruncated();
+    }
+    TextStyles::fromFormat(record.textFormat).showPlainText(display, text);
+}
+
+void TextPlayer::warnTruncated()
+{
+    log->warn(this, QStringLiteral("updateFromModel"),
+              QStringLiteral("the text is longer than %1 characters, the rest is not shown").arg(TextFlowImporter::MAX_CHARS));
 }
 
 } // namespace tolmaren::creative::player::content::element::view

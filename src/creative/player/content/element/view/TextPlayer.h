@@ -23,6 +23,7 @@ public:
 private:
     void showMarkup(QQuickItem *display, const model::TextPlayerVO &record);
     void showPlainText(QQuickItem *display, const model::TextPlayerVO &record);
+    void warnTruncated();
 };
 
 } // namespace tolmaren::creative::player::content::element::view

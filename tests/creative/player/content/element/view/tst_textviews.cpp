@@ -80,6 +80,38 @@ private slots:
         SkinnableComponent::setEngine(engine);
     }
 
+    // One unbroken line of a megabyte: the display keeps the first 64 Ki
+    // characters, so laying it out stays cheap; the rest goes with a WARN.
+    void longLineIsCutBeforeLayout_data()
+    {
+        QTest::addColumn<bool>("markup");
+        QTest::newRow("plain text") << false;
+        QTest::newRow("markup") << true;
+    }
+
+    void longLineIsCutBeforeLayout()
+    {
+        QFETCH(bool, markup);
+        LogCapture log;
+        OffscreenWindow w(1920, 1080);
+        const QString line(1024 * 1024, QLatin1Char('x'));
+        QJsonObject record{{"objectType", "::TextPlayerVO"}, {"width", 1920}, {"height", 1080}};
+        if (markup) {
+            const QByteArray flow = "<TextFlow xmlns=\"http:/" "/ns.adobe.com/textLayout/2008\"><p><span>" + line.toLatin1()
+                                    + "</span></p></TextFlow>";
+            record.insert("textFormatSettings", QString::fromLatin1(flow.toBase64()));
+        } else {
+            record.insert("text", line);
+        }
+        auto view = viewOf<TextPlayer>(w, QString::fromUtf8(QJsonDocument(record).toJson()));
+        QVERIFY(view);
+        const QString shown = documentOf(view->textDisplay())->toPlainText();
+        QCOMPARE(shown.size(), 64 * 1024);
+        QVERIFY(shown.startsWith(QStringLiteral("xxxx")));
+        QVERIFY(log.contains(QStringLiteral("the text is longer than 65536 characters, the rest is not shown")));
+        QVERIFY(!w.grab().isNull());
+    }
+
     void textRecordShowsMarkupOrPlainText_data()
     {
         QTest::addColumn<QString>("kind");

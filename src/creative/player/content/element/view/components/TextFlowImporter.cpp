@@ -9,6 +9,7 @@
 #include <QTextList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -290,6 +291,8 @@ private:
     QTextCharFormat m_pendingSpaceFormat;
     QString m_error;
     Qt::Alignment m_verticalAlignment = Qt::AlignTop;
+    qsizetype m_inserted = 0;
+    bool m_truncated = false;
 };
 
 bool isFlowElement(const QXmlStreamReader &reader)
@@ -348,6 +351,7 @@ TextFlowImporter::Result Builder::run(const QString &markup)
         return result;
     }
     result.imported = true;
+    result.truncated = m_truncated;
     result.verticalAlignment = m_verticalAlignment;
     return result;
 }
@@ -510,8 +514,15 @@ void Builder::ensureParagraph()
 
 void Builder::insert(const QString &text, const QTextCharFormat &format)
 {
-    if (!text.isEmpty())
-        m_cursor.insertText(text, format);
+    if (text.isEmpty())
+        return;
+    const qsizetype room = TextFlowImporter::MAX_CHARS - m_inserted;
+    if (text.size() > room)
+        m_truncated = true;
+    if (room <= 0)
+        return;
+    m_cursor.insertText(text.size() > room ? text.left(room) : text, format);
+    m_inserted += std::min(text.size(), room);
 }
 
 void Builder::insertPendingSpace()

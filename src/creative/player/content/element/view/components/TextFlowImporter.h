@@ -28,12 +28,17 @@ class TextFlowImporter
 {
 public:
     static constexpr int MAX_DEPTH = 100;
+    // Text past this many characters is dropped: one long line costs more
+    // to lay out than a screen can wait.
+    static constexpr qsizetype MAX_CHARS = 64 * 1024;
 
     struct Result
     {
         bool imported = false;
         // Why the markup was refused.
         QString error;
+        // Text past MAX_CHARS was dropped.
+        bool truncated = false;
         // The flow's `verticalAlign`: Qt::AlignTop, AlignVCenter or AlignBottom.
         Qt::Alignment verticalAlignment = Qt::AlignTop;
     };
