@@ -6,11 +6,6 @@
 
 namespace tolmaren::platform::movie {
 
-namespace {
-// The player keeps text 2 pixels inside the field's bounds.
-constexpr double GUTTER = 2 * MovieData::TWIPS_PER_PIXEL;
-} // namespace
-
 EditTextCharacter::EditTextCharacter(QRectF bounds, bool border, ShapeGeometry glyphs)
     : m_bounds(bounds)
     , m_border(border)
@@ -41,8 +36,8 @@ void EditTextCharacter::paint(QPainter &painter, const ColorTransform &cx, int) 
         // Drawn in stage pixels so that the font is laid out at its size.
         constexpr double px = MovieData::TWIPS_PER_PIXEL;
         painter.scale(px, px);
-        const QRectF area((m_bounds.x() + GUTTER) / px, (m_bounds.y() + GUTTER) / px,
-                          (m_bounds.width() - 2 * GUTTER) / px, (m_bounds.height() - 2 * GUTTER) / px);
+        const QRectF &a = m_device->area;
+        const QRectF area(a.x() / px, a.y() / px, a.width() / px, a.height() / px);
         painter.setFont(m_device->font);
         painter.setPen(cx.apply(m_device->colour));
         painter.drawText(area, m_device->flags, m_device->text);

@@ -20,6 +20,7 @@ public:
     {
         QFont font; // pixel size in stage pixels
         QString text;
+        QRectF area; // twips, inside the gutter and margins
         QColor colour;
         int flags = 0; // Qt alignment and wrap flags
     };

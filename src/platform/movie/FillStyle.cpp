@@ -8,14 +8,7 @@ namespace tolmaren::platform::movie {
 namespace {
 constexpr double GRADIENT_HALF = 16384.0;
 
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    auto lerp = [t](int x, int y) { return int(x + (y - x) * t + 0.5); };
-    return QColor(lerp(a.red(), b.red()), lerp(a.green(), b.green()), lerp(a.blue(), b.blue()),
-                  lerp(a.alpha(), b.alpha()));
-}
-
-QTransform mix(const QTransform &a, const QTransform &b, double t)
+QTransform mixMatrix(const QTransform &a, const QTransform &b, double t)
 {
     auto lerp = [t](double x, double y) { return x + (y - x) * t; };
     return QTransform(lerp(a.m11(), b.m11()), lerp(a.m12(), b.m12()), lerp(a.m21(), b.m21()),
@@ -30,7 +23,7 @@ QBrush FillStyle::brush(const ColorTransform &cx) const
     if (kind == Kind::Bitmap) {
         if (bitmap.isNull())
             return QBrush();
-        QBrush brush(cx.isIdentity() ? bitmap : cx.apply(bitmap));
+        QBrush brush(tinted(cx));
         brush.setTransform(matrix);
         return brush;
     }
@@ -67,7 +60,7 @@ void FillStyle::fill(QPainter &painter, const QPainterPath &path, const ColorTra
     const bool opacityOnly = cx.isAlphaOnly();
     if (opacityOnly)
         painter.setOpacity(painter.opacity() * qBound(0.0, cx.mult[3], 1.0));
-    const QImage image = opacityOnly ? bitmap : cx.apply(bitmap);
+    const QImage &image = opacityOnly ? bitmap : tinted(cx);
     if (repeat) {
         QBrush brush(image);
         brush.setTransform(matrix);
@@ -80,11 +73,29 @@ void FillStyle::fill(QPainter &painter, const QPainterPath &path, const ColorTra
     painter.restore();
 }
 
+const QImage &FillStyle::tinted(const ColorTransform &cx) const
+{
+    if (cx.isIdentity())
+        return bitmap;
+    if (m_tinted.isNull() || !(m_tint == cx)) {
+        m_tint = cx;
+        m_tinted = cx.apply(bitmap);
+    }
+    return m_tinted;
+}
+
+QColor FillStyle::mix(const QColor &a, const QColor &b, double t)
+{
+    auto lerp = [t](int x, int y) { return int(x + (y - x) * t + 0.5); };
+    return QColor(lerp(a.red(), b.red()), lerp(a.green(), b.green()), lerp(a.blue(), b.blue()),
+                  lerp(a.alpha(), b.alpha()));
+}
+
 FillStyle FillStyle::interpolate(const FillStyle &a, const FillStyle &b, double t)
 {
     FillStyle out = a;
     out.colour = mix(a.colour, b.colour, t);
-    out.matrix = mix(a.matrix, b.matrix, t);
+    out.matrix = mixMatrix(a.matrix, b.matrix, t);
     out.focal = a.focal + (b.focal - a.focal) * t;
     for (qsizetype i = 0; i < out.stops.size() && i < b.stops.size(); ++i) {
         out.stops[i].first = a.stops[i].first + (b.stops[i].first - a.stops[i].first) * t;

@@ -35,6 +35,14 @@ struct FillStyle
 
     // Between a and b at t (0..1), for morph shapes.
     static FillStyle interpolate(const FillStyle &a, const FillStyle &b, double t);
+    static QColor mix(const QColor &a, const QColor &b, double t);
+
+private:
+    // The bitmap under the last colour transform it was drawn with.
+    const QImage &tinted(const ColorTransform &cx) const;
+
+    mutable ColorTransform m_tint;
+    mutable QImage m_tinted;
 };
 
 } // namespace tolmaren::platform::movie

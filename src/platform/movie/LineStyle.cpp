@@ -17,9 +17,7 @@ LineStyle LineStyle::interpolate(const LineStyle &a, const LineStyle &b, double 
 {
     LineStyle out = a;
     out.width = a.width + (b.width - a.width) * t;
-    const FillStyle ca{.colour = a.colour};
-    const FillStyle cb{.colour = b.colour};
-    out.colour = FillStyle::interpolate(ca, cb, t).colour;
+    out.colour = FillStyle::mix(a.colour, b.colour, t);
     if (a.hasFill)
         out.fill = FillStyle::interpolate(a.fill, b.fill, t);
     return out;

@@ -11,8 +11,9 @@ class MovieClip;
 struct MovieData;
 
 // Our movie runtime: reads the movie's header and tags, runs its frame
-// timeline and draws its stage colour. It runs no script of the movie. The
-// root clip starts playing at frame 1 once loaded, as a movie does.
+// timeline and draws its display list (shapes, pictures, texts, sprites).
+// Of the movie's scripts it runs only the simple frame actions. The root
+// clip starts playing at frame 1 once loaded, as a movie does.
 class MovieLoader : public IMovieLoader
 {
     Q_OBJECT

@@ -308,11 +308,11 @@ std::shared_ptr<const Character> TextTagReader::defineEditText(BitReader &in)
     device.font = deviceFont(font, height);
     device.text = text;
     device.colour = colour;
+    device.area = area;
     device.flags = Qt::AlignTop | (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
     if (wordWrap)
         device.flags |= Qt::TextWordWrap;
-    const QRectF margins = bounds.adjusted(leftMargin, 0, -rightMargin, 0);
-    return std::make_shared<EditTextCharacter>(margins, border, std::move(device));
+    return std::make_shared<EditTextCharacter>(bounds, border, std::move(device));
 }
 
 } // namespace tolmaren::platform::movie

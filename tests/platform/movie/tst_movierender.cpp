@@ -351,6 +351,33 @@ private slots:
         QVERIFY_PROBES(grab(*loader), {{10, 10, WHITE}, {50, 10, WHITE}, {90, 10, BLUE}});
     }
 
+    void picturesTakeColourTransforms()
+    {
+        // A red picture tinted blue, then half transparent over the white
+        // stage, then tinted again.
+        VirtualClock clock;
+        QImage red(10, 10, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        MovieBuilder m;
+        m.stage(20, 20).frameCount(3);
+        m.raw(MovieTags::losslessPicture(1, red));
+        m.raw(MovieTags::shape(2, {MovieTags::bitmapFill(0x41, 1, QTransform::fromScale(40, 40))}, {},
+                               {{MovieTags::box(QRectF(0, 0, 20, 20))}}));
+        const std::vector<double> blue{0, 0, 0, 1};
+        const std::vector<int> addBlue{0, 0, 255, 0};
+        m.raw(MovieTags::place({.depth = 1, .id = 2, .mult = blue, .add = addBlue})).showFrame();
+        m.raw(MovieTags::place({.depth = 1, .move = true, .mult = std::vector<double>{1, 1, 1, 0.5},
+                                .add = std::vector<int>{0, 0, 0, 0}}))
+            .showFrame();
+        m.raw(MovieTags::place({.depth = 1, .move = true, .mult = blue, .add = addBlue})).showFrame();
+        auto loader = loaded(m.end().build(), clock);
+        IMovieClip *clip = loader->content();
+        for (const auto &[frame, colour] : {std::pair{1, BLUE}, {2, 0xFFFF8080}, {3, BLUE}}) {
+            clip->gotoAndStop(frame);
+            QVERIFY_PROBES(grab(*loader), {{10, 10, colour}}, 3);
+        }
+    }
+
     void stillMoviesAskForNoDrawing()
     {
         VirtualClock clock;
