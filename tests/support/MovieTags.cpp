@@ -312,13 +312,26 @@ QByteArray MovieTags::losslessPicture(int id, const QImage &image)
     return MovieBuilder::tagBytes(36, w.data(), true);
 }
 
-QByteArray MovieTags::jpegPicture(int id, const QImage &image)
+QByteArray MovieTags::jpeg(const QImage &image)
 {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
-    return MovieBuilder::tagBytes(21, BitWriter().u16(id).bytes(jpeg).data(), true);
+    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 95);
+    return bytes;
+}
+
+QByteArray MovieTags::jpegPictureWithAlpha(int id, const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QByteArray alpha;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            alpha.append(char(qAlpha(argb.pixel(x, y))));
+    const QByteArray picture = jpeg(argb);
+    BitWriter w;
+    w.u16(id).u32(quint32(picture.size())).bytes(picture).bytes(MovieBuilder::zlib(alpha));
+    return MovieBuilder::tagBytes(35, w.data(), true);
 }
 
 } // namespace tolmaren::test

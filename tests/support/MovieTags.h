@@ -89,8 +89,10 @@ public:
 
     // DefineBitsLossless2 with a 32-bit premultiplied picture.
     static QByteArray losslessPicture(int id, const QImage &image);
-    // DefineBitsJPEG2 with the picture as JPEG at quality 95.
-    static QByteArray jpegPicture(int id, const QImage &image);
+    // DefineBitsJPEG3: the picture as JPEG and its alpha as a zlib plane.
+    static QByteArray jpegPictureWithAlpha(int id, const QImage &image);
+    // The picture as JPEG at quality 95.
+    static QByteArray jpeg(const QImage &image);
 
     static QPolygonF box(const QRectF &px);
 };

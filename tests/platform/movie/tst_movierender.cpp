@@ -194,12 +194,14 @@ private slots:
             << Probes{{1, 25, RED}, {98, 25, BLUE}, {50, 25, 0xFF800080}, {150, 50, WHITE}, {199, 99, 0xFF000000},
                       {150, 75, 0xFF808080}, {10, 75, 0xFF008000}, {50, 60, 0xFF008000}, {50, 75, WHITE}} << 6;
         // A lossless picture with a clear quarter at (10, 10), twice its
-        // size; a JPEG one tiled over (100, 10)-(180, 50).
+        // size; a JPEG one tiled over (100, 10)-(180, 50); an opaque
+        // 24-bit one at (60, 55), its clear quarter white.
         QTest::newRow("pictures")
             << fixture("bitmaps.swf")
             << Probes{{15, 15, RED}, {45, 15, GREEN}, {15, 45, BLUE}, {45, 45, 0xFF808080}, {55, 15, 0xFF808080},
                       {105, 15, RED}, {115, 15, GREEN}, {105, 25, BLUE}, {115, 25, 0xFFFFFF00}, {125, 15, RED},
-                      {175, 45, 0xFFFFFF00}, {185, 15, 0xFF808080}}
+                      {175, 45, 0xFFFFFF00}, {185, 15, 0xFF808080}, {65, 60, RED}, {95, 60, GREEN},
+                      {65, 90, BLUE}, {95, 90, WHITE}}
             << 30; // JPEG colours
         // A green mask at depth 2 shows the white square above it only
         // over x 60-80.
@@ -349,6 +351,38 @@ private slots:
         QVERIFY_PROBES(grab(*loader), {{10, 10, WHITE}, {50, 10, 0xFF800080}, {90, 10, WHITE}});
         clip->gotoAndStop(3);
         QVERIFY_PROBES(grab(*loader), {{10, 10, WHITE}, {50, 10, WHITE}, {90, 10, BLUE}});
+    }
+
+    void jpegPicturesShareTablesAndCarryAlpha()
+    {
+        // A red picture whose tables come in the movie's shared tag (and
+        // whose data opens with the stray markers of older writers) at
+        // (0, 0); a green one whose right half is clear by its alpha plane
+        // at (30, 0).
+        VirtualClock clock;
+        QImage red(20, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QByteArray whole = MovieTags::jpeg(red);
+        const qsizetype frameAt = whole.indexOf(QByteArray("\xFF\xC0", 2));
+        QVERIFY(frameAt > 0);
+        const QByteArray tables = whole.left(frameAt) + QByteArray("\xFF\xD9", 2);
+        const QByteArray picture = QByteArray("\x01\x00\xFF\xD9\xFF\xD8\xFF\xD8", 8) + whole.mid(frameAt);
+        QImage halfClear(20, 20, QImage::Format_ARGB32);
+        halfClear.fill(Qt::green);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 10; x < 20; ++x)
+                halfClear.setPixel(x, y, qRgba(0, 255, 0, 0));
+        MovieBuilder m;
+        m.stage(60, 20).frameCount(1);
+        m.tag(8, tables, true).tag(6, picture, true).raw(MovieTags::jpegPictureWithAlpha(2, halfClear));
+        const auto fill = [](int bitmap, double x) {
+            return MovieTags::shape(bitmap + 10, {MovieTags::bitmapFill(0x41, bitmap, QTransform(20, 0, 0, 20, x * 20, 0))},
+                                    {}, {{MovieTags::box(QRectF(x, 0, 20, 20))}});
+        };
+        m.raw(fill(1, 0)).raw(fill(2, 30));
+        m.raw(MovieTags::place({.depth = 1, .id = 11})).raw(MovieTags::place({.depth = 2, .id = 12})).showFrame();
+        auto loader = loaded(m.end().build(), clock);
+        QVERIFY_PROBES(grab(*loader), {{10, 10, RED}, {35, 10, GREEN}, {45, 10, WHITE}, {55, 10, WHITE}}, 30);
     }
 
     void picturesTakeColourTransforms()
