@@ -12,6 +12,8 @@
 #include "creative/player/content/element/model/TickerPlayerVO.h"
 #include "creative/player/content/element/model/TextSimplePlayerVO.h"
 #include "creative/player/content/element/model/VideoPlayerVO.h"
+#include "creative/player/content/element/model/PollsPlayerVO.h"
+#include "creative/player/content/element/model/WebPagePlayerVO.h"
 #include "creative/player/content/element/model/WeatherPlayerVO.h"
 #include "creative/player/content/element/model/YouTubePlayerVO.h"
 #include "creative/player/content/element/model/facebook/FacebookAlbumPlayerVO.h"
@@ -27,6 +29,7 @@
 #include "creative/player/content/element/view/RssPlayer.h"
 #include "creative/player/content/element/view/TickerPlayer.h"
 #include "creative/player/content/element/view/VideoPlayer.h"
+#include "creative/player/content/element/view/WebPagePlayer.h"
 #include "creative/player/content/element/view/WeatherPlayer.h"
 #include "creative/player/content/element/view/YouTubePlayer.h"
 #include "creative/player/content/element/view/facebook/FacebookAlbumPlayer.h"
@@ -85,6 +88,8 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::WeatherPlayerVO, WeatherPlayer>();
     mapModel<model::GamePlayerVO, GamePlayer>();
     mapModel<model::YouTubePlayerVO, YouTubePlayer>();
+    mapModel<model::WebPagePlayerVO, WebPagePlayer>();
+    mapModel<model::PollsPlayerVO, WebPagePlayer>();
     referenceSerializationClasses();
 }
 
