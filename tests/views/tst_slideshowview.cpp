@@ -348,14 +348,15 @@ private slots:
         QVERIFY(launch.slideShow());
         QTRY_COMPARE_WITH_TIMEOUT(launch.starts(), 1, IO_WAIT);
         QStringList played{launch.playingKey()};
-        for (const int seconds : {10, 8, 5, 15, 5}) {
+        for (const int seconds : {10, 8, 5, 15, 15, 5}) {
             clock.advance(seconds * 1000);
             // The night picture is skipped at noon.
             clock.advance(10);
             QTRY_COMPARE_WITH_TIMEOUT(launch.starts(), int(played.size()) + 1, IO_WAIT);
             played << launch.playingKey();
         }
-        QCOMPARE(played, QStringList({"sample1.png", "sample-clip.mp4", "sample-brand.png", "sample2.cnt", "sample-welcome.png", "sample1.png"}));
+        QCOMPARE(played, QStringList({"sample1.png", "sample-clip.mp4", "sample-brand.png", "sample2.cnt", "sample-web.cnt", "sample-welcome.png",
+                                       "sample1.png"}));
         QCOMPARE(samples.requestCount(picture(QStringLiteral("sample-night.png"))), 0);
     }
 

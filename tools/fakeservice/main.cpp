@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -46,6 +48,20 @@ int main(int argc, char *argv[])
     if (!service.listen(quint16(port))) {
         err << "fakeservice: cannot listen on port " << port << Qt::endl;
         return 1;
+    }
+    // Samples that name the service itself (a web page's address) hold
+    // "{{service}}", which becomes its address on this run.
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray body = file.readAll();
+        if (!body.contains("{{service}}"))
+            continue;
+        body.replace("{{service}}", service.url().toUtf8());
+        service.setAnswer(QDir(folder).relativeFilePath(file.fileName()).prepend(u'/'),
+                          tolmaren::test::FakeService::Answer::ok(body, "application/json"));
     }
     QTextStream(stdout) << service.url() << Qt::endl;
     err << "fakeservice: serving " << QDir(folder).absolutePath() << " on " << service.url() << Qt::endl;

@@ -51,20 +51,35 @@ bool WebEngineItem::load(const QUrl &url)
         return false;
     }
     m_url = url;
-    if (m_view)
-        emit urlRequested(url);
-    else
-        m_pending = Source{url, std::nullopt};
+    request(Source{url, std::nullopt});
     return true;
 }
 
 void WebEngineItem::loadHtml(const QString &html, const QUrl &baseUrl)
 {
     m_url = baseUrl;
+    request(Source{baseUrl, html});
+}
+
+void WebEngineItem::request(const Source &source)
+{
+    // The engine view, and with the first one the engine, comes with the
+    // first page asked for on the stage.
+    m_pending = source;
+    if (!m_view && window())
+        makeView();
     if (m_view)
-        emit htmlRequested(html, baseUrl);
-    else
-        m_pending = Source{baseUrl, html};
+        replayPending();
+}
+
+void WebEngineItem::replayPending()
+{
+    if (std::optional<Source> pending = std::exchange(m_pending, std::nullopt)) {
+        if (pending->html)
+            emit htmlRequested(*pending->html, pending->url);
+        else
+            emit urlRequested(pending->url);
+    }
 }
 
 void WebEngineItem::reload()
@@ -189,8 +204,10 @@ void WebEngineItem::takeRenderProcessTerminated(int status, int exitCode)
 void WebEngineItem::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickItem::itemChange(change, data);
-    if (change == ItemSceneChange && data.window && !m_view)
+    if (change == ItemSceneChange && data.window && !m_view && m_pending) {
         makeView();
+        replayPending();
+    }
 }
 
 void WebEngineItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -229,12 +246,6 @@ void WebEngineItem::makeView()
     view->setParentItem(this);
     m_view = view;
     fitView();
-    if (std::optional<Source> pending = std::exchange(m_pending, std::nullopt)) {
-        if (pending->html)
-            emit htmlRequested(*pending->html, pending->url);
-        else
-            emit urlRequested(pending->url);
-    }
 }
 
 } // namespace tolmaren::platform::web

@@ -18,9 +18,9 @@ namespace tolmaren::platform::web {
 
 // A view of the embedded HTML engine as an item of our own: callers place,
 // size and scale it like any item and drive it through these calls; the
-// engine's own view is a child made from a QML file when the item first
-// joins a scene. What is asked before then (an address, an HTML text) is
-// loaded as soon as the engine view exists.
+// engine's own view is a child made from a QML file once a page is asked for
+// and the item stands in a scene. Until then nothing of the engine runs, and
+// what is asked (an address, an HTML text) loads when the view exists.
 //
 // The page is drawn at pageScaleX × pageScaleY from the item's top-left
 // corner (a transform of the engine view), so the item's width and height
@@ -114,13 +114,15 @@ protected:
     void setContentsSize(const QSizeF &size);
 
 private:
-    void makeView();
-    void fitView();
-
     struct Source {
         QUrl url;
         std::optional<QString> html;
     };
+
+    void request(const Source &source);
+    void replayPending();
+    void makeView();
+    void fitView();
 
     bool m_withEngine = true;
     WebEngine::Backend m_backend = WebEngine::Backend::Engine;

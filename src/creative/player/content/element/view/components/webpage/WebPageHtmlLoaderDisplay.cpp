@@ -51,7 +51,9 @@ void WebPageHtmlLoaderDisplay::load()
     ++m_load;
     // An address that may not load ends at once as a failed load, so the
     // container does not wait for it.
-    if (!m_view->load(QUrl(m_location)))
+    if (m_view->load(QUrl(m_location)))
+        m_hasPage = true;
+    else
         emit complete(false);
 }
 
@@ -65,8 +67,11 @@ void WebPageHtmlLoaderDisplay::reload()
 
 void WebPageHtmlLoaderDisplay::stop()
 {
-    if (m_view) {
+    // Blank only a page that was loaded: a display that never loaded one
+    // starts no engine for it.
+    if (m_view && m_hasPage) {
         ++m_load;
+        m_hasPage = false;
         m_view->loadHtml(QString());
     }
     m_location = QString();

@@ -67,6 +67,8 @@ private:
     QSizeF m_box;
     // Counts loads, so a content-size answer of an earlier page is dropped.
     int m_load = 0;
+    // A page was asked for since the last blank one.
+    bool m_hasPage = false;
     QMetaObject::Connection m_frames;
 };
 
