@@ -60,6 +60,10 @@ DownloadItem *LoaderManager::add(const QString &url, const DownloadOptions &opti
         item->setFallbackUrl(url);
     } else {
         item = append(url, options);
+        // Another item of the address may fill the cache before this one
+        // loads: it then reads that copy.
+        if (!options.updateContent)
+            item->setCopyLookup([url] { return CacheUtil::isCached(url) ? CacheUtil::getFilePath(url) : QString(); });
     }
     writeToCache(item, url);
     return item;

@@ -40,7 +40,9 @@ void DownloadItem::load()
     m_content.clear();
     m_fault = HttpFault();
     m_triedFallback = false;
-    startTransfer(QUrl(m_url));
+    const QString copy = m_copyLookup ? m_copyLookup() : QString();
+    m_transferFallback = copy.isEmpty() ? m_fallbackUrl : m_url;
+    startTransfer(QUrl(copy.isEmpty() ? m_url : copy));
 }
 
 void DownloadItem::stop()
@@ -95,12 +97,12 @@ void DownloadItem::onFault(const HttpFault &fault)
         m_sinkActive = false;
         m_sink->discard();
     }
-    if (m_loadedUrl.isLocalFile() && !m_fallbackUrl.isEmpty() && !m_triedFallback) {
+    if (m_loadedUrl.isLocalFile() && !m_transferFallback.isEmpty() && !m_triedFallback) {
         m_triedFallback = true;
         logger()->info(this, QStringLiteral("load"),
                        QStringLiteral("cannot read ") + m_loadedUrl.toLocalFile() + QStringLiteral(", loading ")
-                           + HttpFault::describeUrl(QUrl(m_fallbackUrl)));
-        startTransfer(QUrl(m_fallbackUrl));
+                           + HttpFault::describeUrl(QUrl(m_transferFallback)));
+        startTransfer(QUrl(m_transferFallback));
         return;
     }
     m_fault = fault;

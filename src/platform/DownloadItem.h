@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace tolmaren::platform {
@@ -44,6 +45,10 @@ public:
     // An address tried when the item's own one is a file that cannot be read.
     void setFallbackUrl(const QString &url) { m_fallbackUrl = url; }
     const QString &fallbackUrl() const { return m_fallbackUrl; }
+    // Asked at each load: a file to read instead of the item's own address
+    // (a copy cached since the item was added), or empty. The item's own
+    // address stands behind that file.
+    void setCopyLookup(std::function<QString()> lookup) { m_copyLookup = std::move(lookup); }
     // Where the bytes of the item go as they arrive (a cache file).
     void setSink(std::unique_ptr<DownloadSink> sink);
 
@@ -71,6 +76,9 @@ private:
     QString m_url;
     DownloadOptions m_options;
     QString m_fallbackUrl;
+    std::function<QString()> m_copyLookup;
+    // The fallback of the transfer under way.
+    QString m_transferFallback;
     std::unique_ptr<DownloadSink> m_sink;
     bool m_sinkActive = false;
     bool m_triedFallback = false;

@@ -117,10 +117,17 @@ void VideoElement::startPlay()
         log->error(this, QStringLiteral("startPlay"), QStringLiteral("no stream loader ") + m_url);
         return;
     }
-    if (m_urlChanged || !isLoaded())
+    if (m_urlChanged || !isLoaded() || cachedSinceOpened(loader))
         openStream(loader);
     else
         startCounting();
+}
+
+bool VideoElement::cachedSinceOpened(const VideoLoader *loader) const
+{
+    // Streamed from the network while its file filled the cache: later turns
+    // play the file, so they need neither the network nor its bytes again.
+    return !m_bypassCache && !QUrl(loader->source()).isLocalFile() && ::tolmaren::utils::CacheUtil::isCached(m_url);
 }
 
 void VideoElement::openStream(VideoLoader *loader)

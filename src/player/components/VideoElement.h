@@ -74,6 +74,7 @@ private:
     // fromNetwork: past the cache file, which is written again.
     void registerDownload(bool fromNetwork = false);
     void openStream(VideoLoader *loader);
+    bool cachedSinceOpened(const VideoLoader *loader) const;
     void onVideoStateChanged(VideoLoader::PlayerState state);
     void checkLoaded();
     void startCounting();

@@ -267,6 +267,47 @@ private slots:
         QCOMPARE(next->loader()->source(), CacheUtil::getFilePath(service.url(VIDEO)));
     }
 
+    // Streamed while its file filled the cache: the later turns play that
+    // file, so neither the network nor an outage of it touches them.
+    void laterTurnsPlayTheFileTheStreamCached()
+    {
+        TempUserFolder folder;
+        VirtualClock clock;
+        ScriptedVideo video;
+        LoaderManager queue(true);
+        OffscreenWindow window;
+        auto v = element(&window);
+        v->e->startPlay();
+        QCOMPARE(v->loader()->source(), service.url(VIDEO));
+        video.stream()->notify(Code::PlayStart);
+        video.stream()->sendMetadata(10, 320, 240);
+        QVERIFY(waitFor(clock, [&] { return CacheUtil::isCached(service.url(VIDEO)); }));
+        const QString cacheFile = CacheUtil::getFilePath(service.url(VIDEO));
+        clock.advance(3000);
+        QCOMPARE(v->finished.count(), 1);
+        service.setAnswer(VIDEO, FakeService::Answer::withStatus(503));
+
+        for (int turn = 2; turn <= 3; ++turn) {
+            v->e->setSelected(false);
+            v->e->setSelected(true);
+            video.stream()->clearCalls();
+            v->e->startPlay();
+            QCOMPARE(v->loader()->source(), cacheFile);
+            if (turn == 2) {
+                QCOMPARE(video.stream()->count("play " + cacheFile), 1);
+                video.stream()->notify(Code::PlayStart);
+                video.stream()->sendMetadata(10, 320, 240);
+            } else {
+                QCOMPARE(video.stream()->calls, (QStringList{"resume", "seek 0"}));
+            }
+            clock.advance(3000);
+            QCOMPARE(v->finished.count(), turn);
+            QVERIFY(v->e->isLoaded());
+        }
+        QTest::qWait(20);
+        QCOMPARE(service.requestCount(VIDEO), 1);
+    }
+
     void aFailedDownloadEndsTheTurn_data()
     {
         QTest::addColumn<bool>("selected");

@@ -202,6 +202,26 @@ private slots:
         QCOMPARE(service.requestCount(path(QStringLiteral("303.png"))), 1);
     }
 
+    // The second item of the same picture was added before the first one
+    // loaded; by its turn the picture is cached, and it reads that copy.
+    void aPictureListedTwiceIsFetchedOnce()
+    {
+        queue.reset();
+        queue = std::make_unique<manager::LoaderManager>(true);
+        Stage s;
+        s.play({test::itemObject(QStringLiteral("101.png"), 2), test::itemObject(QStringLiteral("101.png"), 2),
+                test::itemObject(QStringLiteral("102.png"), 2)});
+        QVERIFY(s.waitForStarts(1));
+        clock.advance(2000);
+        QVERIFY(s.waitForStarts(2));
+        clock.advance(1400);
+        QVERIFY(near(s.window.pixel(100, 50), 255, 0, 0));
+        clock.advance(600);
+        QVERIFY(s.waitForStarts(3));
+        QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 1);
+        QCOMPARE(service.requestCount(path(QStringLiteral("102.png"))), 1);
+    }
+
     void outsideItsWindowIsSkipped()
     {
         Stage s;
