@@ -1,8 +1,9 @@
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 
 #include "creative/player/content/element/model/ClockPlayerVO.h"
-#include "creative/player/content/element/model/GamePlayerVO.h"
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
+#include "creative/player/content/element/model/FtpPlayerVO.h"
+#include "creative/player/content/element/model/GamePlayerVO.h"
 #include "creative/player/content/element/model/PhotoPlayerVO.h"
 #include "creative/player/content/element/model/ShapePlayerVO.h"
 #include "creative/player/content/element/model/SlideshowPlayerVO.h"
@@ -19,6 +20,7 @@
 #include "creative/player/content/element/model/facebook/FacebookAlbumPlayerVO.h"
 #include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
+#include "creative/player/content/element/view/FtpPlayer.h"
 #include "creative/player/content/element/view/GamePlayer.h"
 #include "creative/player/content/element/view/PhotoPlayer.h"
 #include "creative/player/content/element/view/ShapePlayer.h"
@@ -90,6 +92,7 @@ PlayerViewFactory::PlayerViewFactory()
     mapModel<model::YouTubePlayerVO, YouTubePlayer>();
     mapModel<model::WebPagePlayerVO, WebPagePlayer>();
     mapModel<model::PollsPlayerVO, WebPagePlayer>();
+    mapModel<model::FtpPlayerVO, FtpPlayer>();
     referenceSerializationClasses();
 }
 

@@ -52,11 +52,11 @@ void FTPData::setBytesLoaded(qint32 value)
     emit propertyChange(QStringLiteral("bytesLoaded"), old, value);
 }
 
-void FTPData::setData(const QImage &value)
+void FTPData::setData(const QByteArray &value)
 {
     if (value == m_data)
         return;
-    const QImage old = m_data;
+    const QByteArray old = m_data;
     m_data = value;
     emit propertyChange(QStringLiteral("data"), old, value);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -9,7 +9,9 @@
 
 namespace tolmaren::creative::player::content::element::view::ftp {
 
-// One file of an FTP folder listing, with the picture fetched for it.
+// One file of an FTP folder listing, with the picture fetched for it: its
+// bytes as they came, which the display decodes off the UI thread at the
+// size it shows them.
 // The password travels only to the proxy: identities and texts meant for
 // logs or the screen use maskedUrl(), which shows neither user nor digest.
 class FTPData : public QObject
@@ -36,7 +38,8 @@ public:
     qint32 bytesAvailable() const { return m_bytesAvailable; }
     qint32 bytesTotal() const { return m_bytesAvailable; }
     qint32 bytesLoaded() const { return m_bytesLoaded; }
-    const QImage &data() const { return m_data; }
+    const QByteArray &data() const { return m_data; }
+    bool hasPicture() const { return !m_data.isEmpty(); }
     const std::optional<QString> &error() const { return m_error; }
     // A fetch of this record finished (with a picture, complete or not).
     bool fetched() const { return m_fetched; }
@@ -46,7 +49,7 @@ public:
     bool isModified(const FTPData &other) const;
 
     void setBytesLoaded(qint32 value);
-    void setData(const QImage &value);
+    void setData(const QByteArray &value);
     void setError(const std::optional<QString> &value);
     void setFetched() { m_fetched = true; }
 
@@ -66,7 +69,7 @@ private:
     double m_modifiedMs = 0;
     qint32 m_bytesAvailable = 0;
     qint32 m_bytesLoaded = 0;
-    QImage m_data;
+    QByteArray m_data;
     std::optional<QString> m_error;
     bool m_fetched = false;
 };

@@ -4,13 +4,14 @@
 #include "manager/ServerManager.h"
 #include "platform/HttpCall.h"
 #include "platform/HttpClient.h"
-#include "platform/ImageControl.h"
 #include "utils/StringsUtil.h"
 #include "utils/ValueReadings.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
@@ -33,6 +34,20 @@ const QString MASK = QStringLiteral("****");
 QString base64(const QString &text)
 {
     return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+// Why the bytes are no picture, from their header alone; empty when they
+// look like one. Decoding is left to the display, off the UI thread.
+QString pictureError(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (reader.canRead() && reader.size().isValid())
+        return {};
+    return reader.errorString().isEmpty() ? QStringLiteral("unknown picture format") : reader.errorString();
 }
 
 // Every text below the element, child elements included.
@@ -374,15 +389,15 @@ void FTPListLoader::onFileResult()
 {
     const QByteArray body = std::exchange(m_fileBody, QByteArray());
     const std::shared_ptr<FTPData> record = m_fileInProgress;
-    const platform::ImageControl::Decoded decoded = platform::ImageControl::decode(body, QSizeF(), false);
-    if (decoded.image.isNull()) {
-        onFileFault(QStringLiteral("the answer is no picture: ") + decoded.error, FtpSourceEvent::IO_ERROR);
+    const QString notAPicture = pictureError(body);
+    if (!notAPicture.isEmpty()) {
+        onFileFault(QStringLiteral("the answer is no picture: ") + notAPicture, FtpSourceEvent::IO_ERROR);
         return;
     }
     if (!record->loadComplete())
         m_log->warn(this, QStringLiteral("onLoadFileComplete"),
                     QStringLiteral("incomplete after load finish: ") + record->maskedUrl());
-    record->setData(decoded.image);
+    record->setData(body);
     record->setFetched();
     m_fileCall = nullptr;
     m_fileInProgress = nullptr;

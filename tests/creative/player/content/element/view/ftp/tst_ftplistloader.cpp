@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(fetched, (QStringList{"B.jpg", "a.jpg"}));
         for (const auto &record : loader.fileList())
             QVERIFY(record->loadComplete());
-        QCOMPARE(loader.fileList().at(0)->data().pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(QImage::fromData(loader.fileList().at(0)->data()).pixelColor(0, 0), QColor(Qt::blue));
         QVERIFY(events.count(FtpLoaderEvent::FILE_LOAD_PROGRESS) >= 2);
         QVERIFY(!loader.fileInProgress());
 
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(list.at(1)->error().value_or(QString()).startsWith("load error b.jpg: "));
         QVERIFY(!list.at(2)->error() && list.at(2)->loadComplete());
         // A short file keeps its picture, is logged and not fetched again.
-        QVERIFY(!list.at(3)->loadComplete() && !list.at(3)->data().isNull());
+        QVERIFY(!list.at(3)->loadComplete() && list.at(3)->hasPicture());
         QVERIFY(logs.contains("incomplete after load finish: ****@ftp://h/d/d.jpg"));
         QCOMPARE(service.requestCount(FETCH), 4);
         QVERIFY(!loader.getNextLoadData());
