@@ -121,6 +121,8 @@ void FtpImageDisplay::updateLoader(const model::FtpPlayerVO &record)
                  QStringLiteral("got new loader for ") + next->maskedUrl() + QStringLiteral(", updating"));
     resetLoader();
     m_ftpLoader = std::move(next);
+    // A child, so that a loader dropped late goes with the display.
+    m_ftpLoader->setParent(this);
     m_listenProgress = !m_isLoadRoundComplete;
     m_loaderConnection = connect(m_ftpLoader.get(), &FTPListLoader::loaderEvent, this, [this](const FtpLoaderEvent &event) {
         guarded(event.type, [&] { onLoaderEvent(event); });
