@@ -42,7 +42,8 @@ service_url="$(head -n 1 "$sample_home/service.url")"
 [ -n "$service_url" ] || { echo "run.sh: the fake service gave no address" >&2; exit 1; }
 
 mkdir -p "$sample_home/.config/Tolmaren" "$sample_home/Tolmaren/Store/$APP_ID"
-printf '[server]\npageUrl=%s\n' "$service_url" > "$sample_home/.config/Tolmaren/$APP_ID.ini"
+printf '[server]\npageUrl=%s\n\n[webapis]\nyahoo\\weatherHost=%s\n' "$service_url" "$service_url" \
+  > "$sample_home/.config/Tolmaren/$APP_ID.ini"
 printf '[General]\nrunAutomatically=true\nscreenKey=%s\n' "$SAMPLE_SCREEN_KEY" \
   > "$sample_home/Tolmaren/Store/$APP_ID/runAutomatically.ini"
 

@@ -56,6 +56,8 @@ private slots:
         QTest::newRow("screen of any key") << "/PlayerBackend/screen/screen/0b6f1c3e-1111-2222-3333-444455556666" << 200 << QByteArray("application/json");
         QTest::newRow("playlist") << "/PlayerBackend/screen/screenPlaylist/5a1d3c0e-7b2f-4e8a-9c61-0d4f2b8e7a10" << 200 << QByteArray("application/json");
         QTest::newRow("picture") << "/PlayerBackend/creative/get/sample1.png" << 200 << QByteArray("image/png");
+        QTest::newRow("FTP proxy file by name") << "/Server/media/ftp?fileName=night.png&host=h" << 200 << QByteArray("image/png");
+        QTest::newRow("FTP proxy file outside") << "/Server/media/ftp?fileName=..%2F..%2Fscreen" << 404 << QByteArray();
         QTest::newRow("missing") << "/PlayerBackend/creative/get/none.png" << 404 << QByteArray();
     }
 

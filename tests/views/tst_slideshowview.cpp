@@ -343,12 +343,14 @@ private slots:
         store->setValue(QStringLiteral("runAutomatically"), true);
         store->setValue(QStringLiteral("screenKey"), QStringLiteral("5a1d3c0e-7b2f-4e8a-9c61-0d4f2b8e7a10"));
         store.reset();
+        // As the run command sets it: the weather comes from the samples too.
+        platform::Platform::settings().setValue(QStringLiteral("webapis/yahoo/weatherHost"), samples.url());
 
         Launch launch(samples.url());
         QVERIFY(launch.slideShow());
         QTRY_COMPARE_WITH_TIMEOUT(launch.starts(), 1, IO_WAIT);
         QStringList played{launch.playingKey()};
-        for (const int seconds : {10, 8, 5, 15, 15, 5}) {
+        for (const int seconds : {10, 8, 5, 15, 15, 5, 15}) {
             clock.advance(seconds * 1000);
             // The night picture is skipped at noon.
             clock.advance(10);
@@ -356,8 +358,11 @@ private slots:
             played << launch.playingKey();
         }
         QCOMPARE(played, QStringList({"sample1.png", "sample-clip.mp4", "sample-brand.png", "sample2.cnt", "sample-web.cnt", "sample-welcome.png",
-                                       "sample1.png"}));
+                                       "sample3.cnt", "sample1.png"}));
         QCOMPARE(samples.requestCount(picture(QStringLiteral("sample-night.png"))), 0);
+        // The weather and the gallery of the last creative ask the samples too.
+        QTRY_COMPARE_WITH_TIMEOUT(samples.requestCount(QStringLiteral("/forecastrss")), 1, IO_WAIT);
+        QTRY_COMPARE_WITH_TIMEOUT(samples.requestCount(QStringLiteral("/Server/media/ftpList")), 1, IO_WAIT);
     }
 
     void gesturesAndTheBackKey()

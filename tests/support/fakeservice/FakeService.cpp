@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <functional>
 
@@ -320,6 +321,12 @@ FakeService::Answer FakeService::answerFor(const Request &request) const
     if (it != m_answers.constEnd())
         return *it;
     Answer a;
+    // The FTP proxy's file requests name their file in a query field.
+    const QString fileName = QUrlQuery(QUrl(QStringLiteral("http://fake") + request.path))
+                                 .queryItemValue(QStringLiteral("fileName"), QUrl::FullyDecoded);
+    if (!fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && fileName != QLatin1String("..")
+        && folderAnswer(request.pathOnly() + QLatin1Char('/') + fileName, a))
+        return a;
     if (folderAnswer(request.pathOnly(), a))
         return a;
     if (m_defaultAnswer)

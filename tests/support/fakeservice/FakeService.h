@@ -84,7 +84,8 @@ public:
     void clearAnswers();
     // Serves files of the folder for paths without a scripted answer: the
     // file at the path, else the path with ".json", else "_any.json" in the
-    // path's folder.
+    // path's folder. A query field `fileName` names a file below the path
+    // first.
     void setFolder(const QString &folder);
 
     // Sends the held answers and the rest of the stalled bodies of the path.
