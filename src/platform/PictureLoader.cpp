@@ -57,10 +57,6 @@ void PictureLoader::load(const QUrl &address)
     connect(call, &HttpCall::dataReceived, this, [this, call](const QByteArray &chunk) {
         if (call != m_call)
             return;
-        if (m_body.size() + chunk.size() > MAX_BYTES) {
-            fail(QStringLiteral("picture larger than %1 bytes").arg(MAX_BYTES));
-            return;
-        }
         m_body += chunk;
         emit progress(m_body.size(), 0);
     });

@@ -12,13 +12,11 @@ class HttpCall;
 
 // Loads the bytes of one picture from a web address (http or https only),
 // for an image control to decode. One load at a time: a new load replaces
-// the one under way. Answers beyond MAX_BYTES are dropped as failures.
+// the one under way. The HTTP client's bounds on size and time apply.
 class PictureLoader : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 MAX_BYTES = 16 * 1024 * 1024;
-
     explicit PictureLoader(QObject *parent = nullptr);
     ~PictureLoader() override;
 

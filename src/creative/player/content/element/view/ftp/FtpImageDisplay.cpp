@@ -72,17 +72,11 @@ void FtpImageDisplay::partAdded(const QString &name, QObject *instance)
     if (!m_image)
         return;
     applyScaleMode();
-    connect(m_image, &platform::ImageControl::ready, this, [this] {
-        if (m_image && m_shownData)
-            m_image->setVisible(true);
-    });
     connect(m_image, &platform::ImageControl::failed, this, [this](const QString &message) {
         guarded(QStringLiteral("showPicture"), [&] { onPictureFailed(message); });
     });
     if (m_shownData)
         showPicture(std::exchange(m_shownData, nullptr));
-    else
-        m_image->setVisible(false);
 }
 
 // Applying a record.
@@ -484,7 +478,7 @@ void FtpImageDisplay::showPicture(const std::shared_ptr<FTPData> &record)
     // A good picture takes any error off the screen.
     clearError(ErrorKind::File);
     clearError(ErrorKind::List);
-    if (record == m_shownData && m_image && m_image->isVisible())
+    if (record == m_shownData && m_image && (m_image->isReady() || m_image->isDecoding()))
         return;
     m_shownData = record;
     if (!m_image)
@@ -495,10 +489,9 @@ void FtpImageDisplay::showPicture(const std::shared_ptr<FTPData> &record)
 void FtpImageDisplay::clearPicture()
 {
     m_shownData = nullptr;
-    if (!m_image)
-        return;
-    m_image->cancelDecode();
-    m_image->setVisible(false);
+    // Lets go of the decoded picture too.
+    if (m_image)
+        m_image->clear();
 }
 
 void FtpImageDisplay::onPictureFailed(const QString &message)

@@ -40,10 +40,11 @@ CreativePlayerSkin {
             RowLayout {
                 objectName: "titleGroup"
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: img.visible ? 8 : 0
 
                 Item { Layout.fillWidth: skin.host ? skin.host.titleAlignment !== Text.AlignLeft : true }
                 ImageControl {
+                    id: img
                     objectName: "img"
                     visible: skin.host ? skin.host.pictureShown : false
                     Layout.preferredWidth: cityLabel.implicitHeight * 1.5
