@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         root.gotoFrame(1);
         root.runActions();
         root.paint(painter, base, ColorTransform());
-        if (runtime.clips > ClipRuntime::MAX_CLIPS)
+        if (runtime.clips > ClipRuntime::MAX_CLIPS || runtime.objects > ClipRuntime::MAX_OBJECTS)
             std::abort();
     }
-    if (runtime.clips != 0)
+    if (runtime.clips != 0 || runtime.objects != 0)
         std::abort();
     return 0;
 }

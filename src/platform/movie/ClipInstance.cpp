@@ -26,7 +26,15 @@ ClipInstance::ClipInstance(const Timeline &timeline, ClipRuntime &runtime, int n
 
 ClipInstance::~ClipInstance()
 {
+    m_objects.clear();
+    m_runtime.objects -= m_counted;
     --m_runtime.clips;
+}
+
+void ClipInstance::countObjects()
+{
+    m_runtime.objects += qint64(m_objects.size()) - m_counted;
+    m_counted = qint64(m_objects.size());
 }
 
 void ClipInstance::gotoFrame(int frame)
@@ -46,6 +54,7 @@ void ClipInstance::gotoFrame(int frame)
         for (int f = m_frame + 1; f <= frame; ++f)
             enter(f);
     }
+    countObjects();
     m_frame = frame;
     m_actionsDue = !m_timeline.actions[size_t(frame - 1)].empty();
 }
@@ -115,6 +124,9 @@ void ClipInstance::place(const PlaceCommand &command)
         return;
     }
     if (!hasCharacter)
+        return;
+    countObjects();
+    if (existing == m_objects.end() && m_runtime.objects >= ClipRuntime::MAX_OBJECTS)
         return;
     DisplayObject object;
     if (m_reusable) {

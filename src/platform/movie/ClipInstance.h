@@ -14,16 +14,19 @@ namespace tolmaren::platform::movie {
 
 class Character;
 
-// What every clip of one movie shares: the dictionary, the count of live
-// clips (bounded) and a mark set whenever anything on the stage changed.
+// What every clip of one movie shares: the dictionary, the counts of live
+// clips and placed objects (bounded: past them nothing more is placed) and
+// a mark set whenever anything on the stage changed.
 struct ClipRuntime
 {
     static constexpr int MAX_NESTING = 32;
     static constexpr int MAX_CLIPS = 4096;
+    static constexpr qint64 MAX_OBJECTS = 100'000;
 
     const std::unordered_map<int, std::shared_ptr<const Character>> &dictionary;
     bool changed = false;
     int clips = 0;
+    qint64 objects = 0;
 };
 
 // A playing timeline (the root or a sprite's place) and its display list.
@@ -63,6 +66,8 @@ private:
     void setUp(DisplayObject &object, const PlaceCommand &command) const;
     bool makeObject(DisplayObject &object, int characterId);
     void runOwnActions();
+    // Brings the runtime's object count up to this display list.
+    void countObjects();
 
     const Timeline &m_timeline;
     ClipRuntime &m_runtime;
@@ -71,6 +76,7 @@ private:
     bool m_playing = true;
     bool m_actionsDue = false;
     std::map<int, DisplayObject> m_objects;
+    qint64 m_counted = 0; // of m_objects, in the runtime's count
     std::map<int, DisplayObject> *m_reusable = nullptr; // while going back
 };
 

@@ -83,6 +83,7 @@ private:
     qint64 m_edgeBudget = MovieParser::MAX_EDGES;
     qint64 m_commandBudget = MovieParser::MAX_COMMANDS;
     qint64 m_pixelBudget = MovieParser::MAX_PIXELS;
+    qint64 m_frameBudget = MovieParser::MAX_FRAMES;
     BitmapDecoder m_bitmaps;
     TextTagReader m_text;
     std::unordered_map<int, QImage> m_pictures;
@@ -249,7 +250,11 @@ void Parser::defineSprite(BitReader &in, const MovieTagReader::Tag &tag, int spr
     if (spriteDepth + 1 > MovieParser::MAX_SPRITE_DEPTH)
         beyondBound("sprites nest deeper than the runtime plays");
     const int id = in.u16();
-    Timeline timeline(in.u16());
+    const int frames = in.u16();
+    m_frameBudget -= frames;
+    if (m_frameBudget < 0)
+        beyondBound("movie has more sprite frames than the runtime keeps");
+    Timeline timeline(frames);
     readTimeline(in.position(), tag.dataStart + tag.length, timeline, spriteDepth + 1);
     auto &places = m_spritePlaces[id];
     for (const auto &frame : timeline.commands)

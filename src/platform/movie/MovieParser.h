@@ -18,6 +18,8 @@ public:
     static constexpr qint64 MAX_COMMANDS = 1'000'000;
     static constexpr qint64 MAX_PIXELS = 48LL * 1024 * 1024;
     static constexpr int MAX_SPRITE_DEPTH = 16;
+    // Frames of the root and every sprite together.
+    static constexpr qint64 MAX_FRAMES = 1'000'000;
 
     // Throws std::runtime_error on data that is not a whole movie or goes
     // past a bound.

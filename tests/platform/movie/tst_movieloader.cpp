@@ -177,9 +177,13 @@ private slots:
         QTest::newRow("short background colour") << MovieBuilder().tag(9, "\x01\x02").showFrame().build();
         QTest::newRow("empty stage") << MovieBuilder().stage(0, 300).showFrame().build();
         // Past the runtime's bounds: a picture of 5000 x 5000 pixels, a
-        // sprite that places itself.
+        // million sprite frames, a sprite that places itself.
         QTest::newRow("picture past the pixel bound")
             << MovieBuilder().tag(36, QByteArray("\x01\x00\x05\x88\x13\x88\x13", 7) + MovieBuilder::zlib("x")).showFrame().build();
+        MovieBuilder longSprites;
+        for (int id = 1; id <= 16; ++id)
+            longSprites.raw(MovieTags::sprite(id, 65535, MovieBuilder::tagBytes(0, {})));
+        QTest::newRow("sprites past the frame bound") << longSprites.showFrame().build();
         QTest::newRow("sprite in itself")
             << MovieBuilder().raw(MovieTags::sprite(1, 1, MovieTags::place({.depth = 1, .id = 1}) + MovieBuilder::tagBytes(1, {})))
                    .showFrame().build();
