@@ -6,6 +6,8 @@
 #include "log/XmlFileLogStrategy.h"
 #include "platform/Platform.h"
 
+#include <QRegularExpression>
+
 namespace tolmaren::log {
 
 namespace {
@@ -77,7 +79,18 @@ void LogsManager::log(const LogSource &source, const QString &location, const QS
     // Spare the record when nothing could take it.
     if (!r.enabled || level.value > r.level.value || (!r.output && !r.kind))
         return;
-    addMessage(LogMessage(text, source.shortClassName() + QLatin1Char('#') + source.shortInstanceName(), location, level));
+    addMessage(LogMessage(withoutUserInfo(text), source.shortClassName() + QLatin1Char('#') + source.shortInstanceName(),
+                          location, level));
+}
+
+QString LogsManager::withoutUserInfo(const QString &text)
+{
+    if (!text.contains(QLatin1Char('@')) || !text.contains(QStringLiteral("://")))
+        return text;
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^\\s/?#@]*@"));
+    QString cleaned = text;
+    cleaned.replace(userInfo, QStringLiteral("\\1"));
+    return cleaned;
 }
 
 bool LogsManager::isWarn() { return router().level.value >= LogLevel::WARN.value; }

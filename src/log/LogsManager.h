@@ -27,7 +27,10 @@ public:
     static void setLogStrategyType(const std::optional<QString> &kind);
 
     static void addMessage(const LogMessage &message);
+    // The text goes without the user information (name and password) of
+    // any address in it.
     static void log(const LogSource &source, const QString &location, const QString &text, LogLevel level);
+    static QString withoutUserInfo(const QString &text);
 
     static QString getShortInstanceName(const LogSource &source) { return source.shortInstanceName(); }
     static QString getShortClassName(const LogSource &source) { return source.shortClassName(); }

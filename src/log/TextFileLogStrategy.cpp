@@ -80,11 +80,15 @@ void TextFileLogStrategy::writeMessage(const QString &line)
         ++_fileCount;
     }
 
-    if (!QDir().mkpath(QFileInfo(livePath).absolutePath()))
+    // Logs may name what a screen shows: readable by their owner only.
+    if (!Platform::makeOwnerFolder(QFileInfo(livePath).absolutePath()))
         fail(QStringLiteral("cannot create folder ") + QFileInfo(livePath).absolutePath());
+    const bool created = !QFileInfo::exists(livePath);
     QFile file(livePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         fail(file.errorString());
+    if (created)
+        Platform::restrictFileToOwner(livePath);
     const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
     if (file.write(bytes) != bytes.size())
         fail(file.errorString());
@@ -103,6 +107,7 @@ void TextFileLogStrategy::reportLoggingError(const QString &error, const QString
     QFile file(Platform::resolveUserPath(name));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
+    Platform::restrictFileToOwner(file.fileName());
     const QString report = QStringLiteral("logging to the file ") + logName + QStringLiteral(".log has failed with error ")
         + error + QStringLiteral("\r\nOrphaned message:\r\n") + line + QStringLiteral("\r\n");
     file.write(report.toUtf8());

@@ -134,9 +134,10 @@ void XmlFileLogStrategy::addMessage(const LogMessage &message)
         group.appendChild(convertMsgToXml(*m_document, message));
 
     // Rewritten atomically: a failed write leaves the former day file whole.
-    QDir().mkpath(info.absolutePath());
+    Platform::makeOwnerFolder(info.absolutePath());
     QSaveFile out(path);
     if (out.open(QIODevice::WriteOnly)) {
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         out.write(m_document->toString(-1).toUtf8());
         if (!out.commit())
             Platform::debugConsole(QStringLiteral("xml log write has failed ") + out.errorString());

@@ -37,7 +37,12 @@ QString HttpFault::describeUrl(const QUrl &url)
 {
     if (url.isEmpty())
         return QString();
-    return QStringLiteral("URL: ") + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    return QStringLiteral("URL: ") + withoutSecrets(url);
+}
+
+QString HttpFault::withoutSecrets(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
 
 } // namespace tolmaren::platform

@@ -30,6 +30,9 @@ public:
     static HttpFault inputOutput(const QUrl &url, const QString &message, int status = 0);
     // The address as fault texts show it.
     static QString describeUrl(const QUrl &url);
+    // The address as a screen or a log may show it: without user
+    // information, query (which may hold keys) and fragment.
+    static QString withoutSecrets(const QUrl &url);
 };
 
 } // namespace tolmaren::platform

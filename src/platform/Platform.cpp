@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -40,6 +41,21 @@ QString Platform::userFolder()
 QString Platform::resolveUserPath(const QString &relative)
 {
     return QDir(userFolder()).filePath(relative);
+}
+
+bool Platform::makeOwnerFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    constexpr QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    // The "User" bits only mirror what this process may do.
+    constexpr QFileDevice::Permissions userBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    return (QFile::permissions(path) & ~userBits) == owner || QFile::setPermissions(path, owner);
+}
+
+bool Platform::restrictFileToOwner(const QString &path)
+{
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString Platform::applicationId()

@@ -22,6 +22,11 @@ public:
     static QString userFolder();
     // Resolves a path relative to the user's folder.
     static QString resolveUserPath(const QString &relative);
+    // Creates the folder when it is missing and lets only its owner in
+    // (0700), as the cache and the logs need; false when it cannot be made.
+    static bool makeOwnerFolder(const QString &path);
+    // Lets only the owner read and write the file (0600).
+    static bool restrictFileToOwner(const QString &path);
     static QString applicationId();
     static QString runtimeKind();
     static bool isDebugger();

@@ -31,7 +31,6 @@ CacheUtil::SwitchSource &switchSource()
     return s;
 }
 
-constexpr QFileDevice::Permissions OWNER_FOLDER = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions OWNER_FILE = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 } // namespace
 
@@ -79,9 +78,7 @@ bool CacheUtil::prepareFolder(const QString &operation)
         logger()->error(nullptr, operation, QStringLiteral("could not create the cache folder ") + folder);
         return false;
     }
-    // The "User" bits only mirror what this process may do.
-    constexpr QFileDevice::Permissions userBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
-    if ((QFile::permissions(folder) & ~userBits) != OWNER_FOLDER && !QFile::setPermissions(folder, OWNER_FOLDER))
+    if (!platform::Platform::makeOwnerFolder(folder))
         logger()->warn(nullptr, operation, QStringLiteral("could not restrict the cache folder to its owner"));
     return true;
 }

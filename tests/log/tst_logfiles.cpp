@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <sys/time.h>
 
 using namespace tolmaren::log;
@@ -220,6 +221,34 @@ private slots:
         QCOMPARE(warning.attribute("sourceLocation"), QStringLiteral("op"));
         QCOMPARE(root.firstChildElement("debug").elementsByTagName("message").size(), 1);
         QCOMPARE(root.firstChildElement("errors").firstChildElement("message").text(), QStringLiteral("third"));
+    }
+
+    // Log files and their folders are the owner's only, as the cache is,
+    // whatever the process's umask lets others read.
+    void logFilesAreTheOwnersOnly_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("text") << QString::fromLatin1(LogStrategyType::TEXT_FILE);
+        QTest::newRow("xml") << QString::fromLatin1(LogStrategyType::XML_FILE);
+    }
+
+    void logFilesAreTheOwnersOnly()
+    {
+        QFETCH(QString, type);
+        VirtualClock clock(START);
+        TempUserFolder home;
+        const mode_t previous = ::umask(022);
+        LogsManager::setLogStrategyType(type);
+        Logger::getLogger(QStringLiteral("test"))->warn(nullptr, "op", "a line");
+        ::umask(previous);
+        const QString file = type == QLatin1String(LogStrategyType::TEXT_FILE)
+            ? liveLog(home)
+            : home.filePath(XmlFileLogStrategy::dayFileName(START.date()));
+        QVERIFY(QFileInfo::exists(file));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(file) & others, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(QFileInfo(file).absolutePath()) & others, QFileDevice::Permissions());
     }
 
     void xmlCapCountsOnlyDayFiles()

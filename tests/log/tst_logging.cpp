@@ -47,6 +47,30 @@ private slots:
         QCOMPARE(LogLine::format(w), QStringLiteral("05/03 09:00:00.007 [WARN ] [null#null.op] x"));
     }
 
+    // Addresses go to the log without their user name and password (a page
+    // address with credentials is the base of every player request).
+    void addressesLoseTheirUserInfo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("name and password") << "loading https://screen:s3cret@cms.example.com/PlayerBackend/a.png"
+                                           << "loading https://cms.example.com/PlayerBackend/a.png";
+        QTest::newRow("two addresses, a port") << "http://u@h:8080/x then ftp://a:b@c/d?e=f@g"
+                                               << "http://h:8080/x then ftp://c/d?e=f@g";
+        QTest::newRow("mail address and a path with @") << "mail me@example.com, see http://h/a@b"
+                                                        << "mail me@example.com, see http://h/a@b";
+    }
+
+    void addressesLoseTheirUserInfo()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        LogCapture capture;
+        Logger::getLogger(QStringLiteral("test"))->info(nullptr, QStringLiteral("op"), text);
+        QCOMPARE(capture.lines().size(), 1);
+        QVERIFY2(capture.lines().first().endsWith(QStringLiteral("] ") + logged), qPrintable(capture.lines().first()));
+    }
+
     void labels()
     {
         QCOMPARE(LogLevel::getLevelLabel(LogLevel::INFO), QStringLiteral("INFO "));

@@ -436,6 +436,39 @@ private slots:
         QCOMPARE(service.requestCount(path), checks);
     }
 
+    // A change check whose answer trickles fails at its deadline, 60 s on,
+    // and the checks go on: the timer ran through it, the next comes 120 s
+    // after the first.
+    void tricklingChangeCheckFailsAtItsDeadline()
+    {
+        VirtualClock clock;
+        PlayerLoader loader;
+        Events events(loader);
+        loadGoodList(loader, events);
+        const QString path = PLAYLIST + LOADED;
+        FakeService::Answer trickled = FakeService::Answer::json(PLAYLIST_ANSWER);
+        trickled.trickleAfter = 10;
+        trickled.trickleEveryMs = 20;
+        service.setAnswer(path, trickled);
+        loader.startPlaylistRefresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(path), 2, IO_WAIT);
+        // A byte inside every inactivity period, for a whole minute.
+        for (int step = 0; step < 12 && events.seen.size() < 3; ++step) {
+            HttpCall *call = loader.findChild<HttpCall *>();
+            const qint64 before = call ? call->bytesReceived() : 0;
+            QVERIFY(QTest::qWaitFor([&] { return !call || call->bytesReceived() > before; }, IO_WAIT));
+            clock.advance(5000);
+        }
+        QVERIFY(events.waitFor(3));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGE_FAULT);
+        service.setAnswer(path, FakeService::Answer::json(PLAYLIST_ANSWER));
+        clock.advance(59999);
+        QCOMPARE(pendingCalls(loader), 0);
+        clock.advance(1);
+        QCOMPARE(pendingCalls(loader), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(path), 3, IO_WAIT);
+    }
+
     void changedListReplacesTheHeldOne_data()
     {
         QTest::addColumn<QByteArray>("answer");

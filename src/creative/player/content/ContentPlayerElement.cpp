@@ -5,6 +5,7 @@
 #include "log/Logger.h"
 #include "manager/LoaderManager.h"
 #include "platform/DownloadItem.h"
+#include "platform/HttpFault.h"
 #include "platform/HttpRequest.h"
 #include "platform/Platform.h"
 #include "utils/DateUtils.h"
@@ -119,6 +120,11 @@ void ContentPlayerElement::forgetCachedCopy()
     registerDownload(true);
 }
 
+QString ContentPlayerElement::shownUrl() const
+{
+    return platform::HttpFault::withoutSecrets(QUrl(m_url));
+}
+
 void ContentPlayerElement::onLoadComplete()
 {
     if (!m_downloadItem)
@@ -127,7 +133,7 @@ void ContentPlayerElement::onLoadComplete()
     const QByteArray bytes = m_downloadItem->content();
     if (bytes.isEmpty()) {
         // Nothing to parse: shown as a failed load, tried again next turn.
-        const QString text = IO_ERROR_TEXT + m_url + QLatin1Char(' ') + EMPTY_CONTENT_ERROR;
+        const QString text = IO_ERROR_TEXT + shownUrl() + QLatin1Char(' ') + EMPTY_CONTENT_ERROR;
         log->error(this, QStringLiteral("onComplete"), text);
         showError(text + IO_ERROR_SUFFIX);
         forgetCachedCopy();
@@ -165,12 +171,12 @@ void ContentPlayerElement::onLoadError()
     m_turnDeadline.cancel();
     const platform::HttpFault &fault = m_downloadItem->fault();
     if (fault.isSecurity()) {
-        const QString text = SECURITY_ERROR_TEXT + m_url + QLatin1Char(' ') + fault.text();
+        const QString text = SECURITY_ERROR_TEXT + shownUrl() + QLatin1Char(' ') + fault.text();
         log->error(this, QStringLiteral("onSecurityError"), text);
         showError(text + SECURITY_ERROR_SUFFIX);
         m_contentNotLoaded = false;
     } else {
-        const QString text = IO_ERROR_TEXT + m_url + QLatin1Char(' ') + fault.text();
+        const QString text = IO_ERROR_TEXT + shownUrl() + QLatin1Char(' ') + fault.text();
         log->error(this, QStringLiteral("onIoError"), text);
         showError(text + IO_ERROR_SUFFIX);
     }

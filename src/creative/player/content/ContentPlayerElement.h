@@ -123,6 +123,8 @@ private:
     void parseFailed(const QString &operation, const QString &errorText);
     void showError(const QString &text);
     void waitForLoad();
+    // The document's address as the screen shows it: no user information or query.
+    QString shownUrl() const;
     void setErrorText(const QString &text);
     // A copy read from the file cache that cannot be used: the next load
     // goes to the network.

@@ -232,12 +232,12 @@ void RssPlayer::loadRss()
     if (!m_url || m_url->size() <= 7 || !m_url->startsWith(QLatin1String("http"))) {
         setEntries(std::make_shared<const EntryList>());
         setError(!m_url || m_url->isEmpty() ? QStringLiteral("No RSS URL set")
-                                            : QStringLiteral("Invalid RSS URL: '") + *m_url + QLatin1Char('\''));
+                                            : QStringLiteral("Invalid RSS URL: '") + urlText() + QLatin1Char('\''));
         return;
     }
     if (m_rssLocation) {
         closeRequest();
-        log->warn(this, QStringLiteral("load"), QStringLiteral("reloading while request in progress (") + *m_url + ')');
+        log->warn(this, QStringLiteral("load"), QStringLiteral("reloading while request in progress (") + urlText() + ')');
     }
     setError();
     stopTimer(m_reconnectTimer);
@@ -474,6 +474,15 @@ QString RssPlayer::formatRssText(const FeedItem &item, const std::optional<QStri
 QString RssPlayer::stateAfterClear() const
 {
     return QString::fromLatin1(m_started ? STATE_PLAYING : STATE_STOPPED);
+}
+
+QString RssPlayer::urlText() const
+{
+    if (!m_url)
+        return QString();
+    const QUrl url(*m_url);
+    const bool secretsFree = url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment();
+    return secretsFree ? *m_url : platform::HttpFault::withoutSecrets(url);
 }
 
 void RssPlayer::setError(const QString &error, std::optional<int> checkErrorCount)

@@ -81,7 +81,8 @@ private:
     void closeRequest();
     void stopTimer(platform::Timer &timer);
     QString stateAfterClear() const;
-    QString urlText() const { return m_url.value_or(QString()); }
+    // The feed's address as the screen and the log show it.
+    QString urlText() const;
 
     void onRequestComplete(const QByteArray &body);
     void onRequestIoError(const platform::HttpFault &fault);

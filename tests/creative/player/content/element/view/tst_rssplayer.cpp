@@ -114,6 +114,7 @@ private slots:
     void aFeedThatDoesNotParseKeepsTheEntriesShown_data();
     void aFeedThatDoesNotParseKeepsTheEntriesShown();
     void failedTransfersCountDownAndRetry();
+    void aFailingFeedShowsItsAddressWithoutSecrets();
     void otherRuntimesFetchThroughTheProxy_data();
     void otherRuntimesFetchThroughTheProxy();
     void securityErrors();
@@ -372,6 +373,30 @@ void TestRssPlayer::failedTransfersCountDownAndRetry()
     QTRY_COMPARE_WITH_TIMEOUT(rig.titles().size(), 1, IO_WAIT);
     QCOMPARE(p->skinState(), QStringLiteral("playing"));
     QCOMPARE(p->errorCount(), 0);
+}
+
+// The screen and the log show the feed's address without its user name,
+// password and query (an API key).
+void TestRssPlayer::aFailingFeedShowsItsAddressWithoutSecrets()
+{
+    LogCapture log;
+    service->setAnswer(FEED, FakeService::Answer::withStatus(500));
+    QUrl address(service->url(FEED) + QStringLiteral("?apikey=K3Y-SECRET"));
+    address.setUserName(QStringLiteral("reader"));
+    address.setPassword(QStringLiteral("hunter2"));
+    Rig rig(QJsonObject{{"url", address.toString()}});
+    rig.player->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.player->requestInFlight(), IO_WAIT);
+    rig.clock.advance(1000);
+    QCOMPARE(rig.errorText(), service->url(FEED) + QStringLiteral(" error, retry in 9 sec"));
+    rig.clock.advance(10000);
+    QTRY_COMPARE_WITH_TIMEOUT(service->requestCount(), 2, IO_WAIT);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.player->requestInFlight(), IO_WAIT);
+    QVERIFY(log.contains(QStringLiteral("IO error for ") + service->url(FEED)));
+    for (const QString &line : log.lines()) {
+        QVERIFY2(!line.contains(QStringLiteral("hunter2")) && !line.contains(QStringLiteral("K3Y-SECRET")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("reader@")), qPrintable(line));
+    }
 }
 
 void TestRssPlayer::otherRuntimesFetchThroughTheProxy_data()

@@ -6,6 +6,8 @@
 #include "log/Guarded.h"
 #include "log/Logger.h"
 #include "platform/Clock.h"
+#include "platform/HttpFault.h"
+#include "platform/PictureLoader.h"
 #include "player/components/ImageElement.h"
 
 #include <QJsonDocument>
@@ -193,12 +195,27 @@ bool FacebookAlbumPlayer::startLoad()
     return true;
 }
 
+QStringList FacebookAlbumPlayer::webAddressesOnly(QStringList urls) const
+{
+    // A graph answer never puts a local file or any other scheme on screen;
+    // an empty address keeps its place, as one the answer left out.
+    for (QString &url : urls) {
+        if (url.isEmpty() || platform::PictureLoader::isWebAddress(QUrl(url, QUrl::StrictMode)))
+            continue;
+        m_log->warn(this, QStringLiteral("onResult"),
+                    QStringLiteral("photo address %1 is no http or https address, left out")
+                        .arg(platform::HttpFault::withoutSecrets(QUrl(url))));
+        url.clear();
+    }
+    return urls;
+}
+
 void FacebookAlbumPlayer::onResult(const FacebookResultEvent &event)
 {
     if (m_destroyed || event.type != FacebookGraph::ALBUMS_RESULT_EVENT || m_loadRequest.isNull() || event.token != m_loadRequest)
         return;
     setError(QString());
-    const QStringList urls = event.value.toStringList();
+    const QStringList urls = webAddressesOnly(event.value.toStringList());
     if (!urls.isEmpty()) {
         if (urls != m_urls)
             m_log->debug(this, QStringLiteral("onResult"), QStringLiteral("urls changed, updated to ") + photoCount(urls.size()));

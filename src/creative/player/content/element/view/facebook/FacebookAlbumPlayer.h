@@ -95,6 +95,7 @@ private:
     void completeLoad();
     void completeLater();
     void onResult(const model::facebook::graph::FacebookResultEvent &event);
+    QStringList webAddressesOnly(QStringList urls) const;
     void onFault(const model::facebook::graph::FacebookFaultEvent &event);
     void scheduleNextReload();
 

@@ -14,12 +14,14 @@
 #include "support/ViewStage.h"
 #include "support/fakeservice/FakeService.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <memory>
@@ -395,6 +397,30 @@ private slots:
         QVERIFY(last);
         QVERIFY(QTest::qWaitFor([&] { return last->isLoaded(); }, IO_WAIT));
         QVERIFY(s.album->error().isEmpty());
+    }
+
+    // Photo addresses of any other scheme are left out with a WARN: a graph
+    // answer never puts a local file on the screen.
+    void onlyWebPhotosAreShown()
+    {
+        LogCapture log;
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("secret.png"));
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(tolmaren::test::pictureBytes(Qt::green));
+        file.close();
+        const QString fileAddress = QUrl::fromLocalFile(local).toString();
+        service.setAnswer(FQL, FakeService::Answer::json(photosAnswer({fileAddress, QStringLiteral("data:image/png;base64,AAAA"), red})));
+        Stage s(albumRecord({{"albumIds", QJsonArray{"10"}}, {"itemDuration", 3}}));
+        s.album->start();
+        QVERIFY(s.waitLoaded());
+        QCOMPARE(s.album->urls(), (QStringList{QString(), QString(), red}));
+        QCOMPARE(log.count(QStringLiteral("is no http or https address, left out")), 2);
+        QVERIFY(log.contains(fileAddress + QStringLiteral(" is no http or https address")));
+        for (const int at : {0, 3000, 6000})
+            s.at(at);
+        QVERIFY(!onScreen(*s.album).contains(fileAddress));
     }
 
     // Stopped or destroyed while the query or a picture is pending: the late
