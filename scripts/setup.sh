@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-multimedia-dev qt6-webengine-dev qt6-webview-dev qt6-webchannel-dev qt6-5compat-dev
   libqt6opengl6-dev libqt6svg6 libqt6sql6-sqlite
   # QML run-time modules the skins import
-  qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-window
+  qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-window
   qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes
   qml6-module-qtmultimedia qml6-module-qtwebengine qml6-module-qtwebview

@@ -10,7 +10,7 @@ namespace tolmaren::components {
 // key handling, the clicked() signal and the skin states "up", "over",
 // "down" and "disabled". A press counts as a click when released over the
 // control.
-class ButtonBase : public platform::SkinnableComponent
+class ButtonBase : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
     QML_ANONYMOUS

@@ -3,11 +3,12 @@
 #include "components/ButtonBase.h"
 
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::components {
 
 // The player's push button, drawn by CustomButtonSkin.
-class CustomButton : public ButtonBase
+class CustomButton : public tolmaren::components::ButtonBase
 {
     Q_OBJECT
     QML_ELEMENT

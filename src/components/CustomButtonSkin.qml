@@ -1,8 +1,9 @@
 import QtQuick
+import Tolmaren
 
 Item {
     id: skin
-    property QtObject hostComponent
+    property CustomButton hostComponent
     readonly property bool over: hostComponent ? hostComponent.hovered : false
 
     implicitWidth: Math.max(21, content.implicitWidth + 28)

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "components/ButtonBase.h"
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::components {
 
 // The player's check box, drawn by CustomCheckBoxSkin. A click toggles
 // `selected` and announces change(); setting `selected` from code does not.
-class CustomCheckBox : public ButtonBase
+class CustomCheckBox : public tolmaren::components::ButtonBase
 {
     Q_OBJECT
     QML_ELEMENT

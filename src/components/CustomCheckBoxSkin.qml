@@ -1,8 +1,9 @@
 import QtQuick
+import Tolmaren
 
 Item {
     id: skin
-    property QtObject hostComponent
+    property CustomCheckBox hostComponent
     readonly property bool selectedStates: state.endsWith("AndSelected")
     readonly property bool overStates: state.startsWith("over")
     readonly property bool downStates: state.startsWith("down")

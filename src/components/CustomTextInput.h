@@ -10,7 +10,7 @@ namespace tolmaren::components {
 // The player's single-line text input, drawn by CustomTextInputSkin. Its
 // editable part is the skin's textDisplay; a user edit announces change(),
 // text set from code does not. The text is plain, never markup.
-class CustomTextInput : public platform::SkinnableComponent
+class CustomTextInput : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
     QML_ELEMENT

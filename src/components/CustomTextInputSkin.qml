@@ -1,8 +1,9 @@
 import QtQuick
+import Tolmaren
 
 Item {
     id: skin
-    property QtObject hostComponent
+    property CustomTextInput hostComponent
     readonly property bool disabledStates: state.startsWith("disabled")
     readonly property bool promptStates: state.endsWith("WithPrompt")
 
@@ -54,7 +55,9 @@ Item {
             topPadding: 6
             bottomPadding: 6
             verticalAlignment: Text.AlignVCenter
-            text: skin.hostComponent ? skin.hostComponent.prompt : ""
+            // Qt 6.4's qmllint does not see this document's ids inside an inline
+            // component (they resolve at run time); such lines carry a lint directive.
+            text: skin.hostComponent ? skin.hostComponent.prompt : "" // qmllint disable unqualified
             textFormat: Text.PlainText
             color: "#909090"
             font.pixelSize: 16

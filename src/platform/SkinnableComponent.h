@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace tolmaren::platform {
 class SkinnableComponent : public QQuickItem
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString skinState READ skinState WRITE setSkinState NOTIFY skinStateChanged)
     Q_PROPERTY(QQuickItem *skin READ skin NOTIFY skinChanged)
 public:

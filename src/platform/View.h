@@ -3,6 +3,7 @@
 #include "platform/SkinnableComponent.h"
 
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -19,9 +20,10 @@ struct ViewMenuItem {
 // A screen of the application, shown one at a time by the ViewNavigator. The
 // navigator makes a view each time it shows it, hands it its data object,
 // announces activation and deactivation and destroys it when it leaves.
-class View : public SkinnableComponent
+class View : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     explicit View(QQuickItem *parent = nullptr);
 

@@ -4,15 +4,18 @@
 #include "platform/View.h"
 
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::platform {
 
 // The application's view menu: the items of the shown view, opened on
 // request; choosing an item closes the menu and runs it, a tap beside the
 // items closes it.
-class ViewMenu : public SkinnableComponent
+class ViewMenu : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
     Q_PROPERTY(QStringList labels READ labels NOTIFY itemsChanged)
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
 public:

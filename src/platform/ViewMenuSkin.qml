@@ -4,7 +4,7 @@ import Tolmaren
 // The id is not "skin": the items' own skin property would hide it.
 Item {
     id: menuSkin
-    property QtObject hostComponent
+    property ViewMenu hostComponent
 
     // A tap beside the items closes the menu.
     MouseArea {
@@ -32,7 +32,9 @@ Item {
                     objectName: "menuItem" + index
                     width: Math.max(120, implicitWidth)
                     label: modelData
-                    onClicked: menuSkin.hostComponent.trigger(index)
+                    // Qt 6.4's qmllint does not see this document's ids inside an inline
+                    // component (they resolve at run time); such lines carry a lint directive.
+                    onClicked: menuSkin.hostComponent.trigger(index) // qmllint disable unqualified
                 }
             }
         }

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <deque>
 #include <functional>
@@ -18,9 +19,11 @@ namespace tolmaren::platform {
 // push or pop asked for while a change is under way (by a view's creation or
 // activation handlers) runs right after it; one asked for before the
 // navigator stands in a scene runs when it does.
-class ViewNavigator : public SkinnableComponent
+class ViewNavigator : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
 public:
     using ViewFactory = std::function<View *()>;
 

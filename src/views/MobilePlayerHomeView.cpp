@@ -43,7 +43,7 @@ QString MobilePlayerHomeView::demoScreenKey()
     return Platform::setting(QString::fromLatin1(DEMO_SCREEN_KEY_SETTING), QString::fromLatin1(DEFAULT_DEMO_SCREEN_KEY)).toString();
 }
 
-QObject *MobilePlayerHomeView::branding() const
+PlayerBranding *MobilePlayerHomeView::branding() const
 {
     return &PlayerBranding::instance();
 }

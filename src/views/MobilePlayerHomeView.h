@@ -4,8 +4,10 @@
 #include "components/CustomCheckBox.h"
 #include "components/CustomTextInput.h"
 #include "platform/View.h"
+#include "player/branding/PlayerBranding.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -22,10 +24,12 @@ namespace tolmaren::views {
 // the branded build, and opens the view menu (paste, keyboard) on a long
 // press or a right click of the key field; the paste keys there paste as the
 // menu does.
-class MobilePlayerHomeView : public platform::View
+class MobilePlayerHomeView : public tolmaren::platform::View
 {
     Q_OBJECT
-    Q_PROPERTY(QObject *branding READ branding CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("views are made by the navigator")
+    Q_PROPERTY(tolmaren::player::branding::PlayerBranding *branding READ branding CONSTANT)
 public:
     static constexpr const char *STORE_NAME = "runAutomatically";
     static constexpr const char *RUN_AUTOMATICALLY = "runAutomatically";
@@ -39,7 +43,7 @@ public:
     ~MobilePlayerHomeView() override;
 
     static QString demoScreenKey();
-    QObject *branding() const;
+    player::branding::PlayerBranding *branding() const;
 
     QList<platform::ViewMenuItem> viewMenuItems() const override;
 

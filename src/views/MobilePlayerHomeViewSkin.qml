@@ -3,8 +3,8 @@ import Tolmaren
 
 Rectangle {
     id: skin
-    property QtObject hostComponent
-    readonly property QtObject branding: hostComponent ? hostComponent.branding : null
+    property MobilePlayerHomeView hostComponent
+    readonly property PlayerBranding branding: hostComponent ? hostComponent.branding : null
 
     color: "black"
 

@@ -3,6 +3,7 @@
 #include "platform/View.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::player::utils {
 class PlayerLoader;
@@ -19,9 +20,11 @@ namespace tolmaren::views {
 // player, hands every list the loader announces to the player, and goes
 // back to the home view when loading fails, on a swipe to the right and on
 // the back key. Deactivation destroys the loader and the player.
-class SlideShowView : public platform::View
+class SlideShowView : public tolmaren::platform::View
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("views are made by the navigator")
     Q_PROPERTY(QString screenId READ screenId CONSTANT)
 public:
     static constexpr const char *TITLE = "SlideShowView";

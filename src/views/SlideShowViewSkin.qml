@@ -1,10 +1,11 @@
 import QtQuick
+import Tolmaren
 
 // The slide-show view's background, and the swipe gestures over the whole
 // view: a drag of at least swipeDistance along one axis, mostly along it.
 Rectangle {
     id: skin
-    property QtObject hostComponent
+    property SlideShowView hostComponent
     property real swipeDistance: 40
     color: "black"
 

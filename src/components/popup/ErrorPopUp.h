@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QMetaObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::components::popup {
 
@@ -11,9 +12,11 @@ namespace tolmaren::components::popup {
 // and an OK button, drawn by ErrorPopUpSkin. OK and the title bar's close
 // button announce close(); the owner removes the window, it never removes
 // itself. Title and line are plain text.
-class ErrorPopUp : public platform::SkinnableComponent
+class ErrorPopUp : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the pop-up layer")
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)

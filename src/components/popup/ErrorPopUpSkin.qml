@@ -3,7 +3,7 @@ import Tolmaren
 
 Item {
     id: skin
-    property QtObject hostComponent
+    property ErrorPopUp hostComponent
     readonly property bool withControlBar: state.endsWith("WithControlBar")
     readonly property real radius: hostComponent ? hostComponent.cornerRadius : 0
     readonly property bool borderShown: hostComponent ? hostComponent.borderVisible : true

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -33,9 +34,10 @@ namespace tolmaren::game::games {
 // is in bands: the skin's board pictures, then the discs (the skin's
 // "discLayer"), then the labels, QR code and turn indicators, then the
 // winning highlights.
-class GamePanel : public platform::SkinnableComponent
+class GamePanel : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString player1Name READ player1Name NOTIFY labelsChanged)
     Q_PROPERTY(QString player2Name READ player2Name NOTIFY labelsChanged)
     Q_PROPERTY(QString timeoutText READ timeoutText NOTIFY timeoutTextChanged)

@@ -8,8 +8,10 @@ WebEngineView {
     id: view
     required property WebEngineItem host
 
-    profile: host.profile
-    webChannel: host.webChannel
+    // The host hands its profile over as a QObject, and qmllint does not load the
+    // web channel's type with QtWebEngine: both lines carry a lint directive.
+    profile: host.profile // qmllint disable type
+    webChannel: host.webChannel // qmllint disable type import
     enabled: false
     activeFocusOnPress: false
     backgroundColor: "transparent"

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::player::branding {
 
@@ -11,6 +12,8 @@ namespace tolmaren::player::branding {
 class PlayerBranding : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the one branding of the application")
     Q_PROPERTY(bool isBrandless READ isBrandless WRITE setIsBrandless NOTIFY isBrandlessChanged)
     Q_PROPERTY(QString mainLabel READ mainLabel WRITE setMainLabel NOTIFY mainLabelChanged)
     Q_PROPERTY(QUrl brandlessLogo READ brandlessLogo CONSTANT)

@@ -11,7 +11,7 @@ namespace tolmaren::player::branding {
 // opens the maker's home page in the browser, or the neutral picture of the
 // brandless build (state "brandless"), whose tap does nothing. The skin
 // makes a state's content the first time the state is entered.
-class PlayerLogo : public platform::SkinnableComponent
+class PlayerLogo : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
     QML_ELEMENT

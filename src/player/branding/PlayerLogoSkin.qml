@@ -1,8 +1,9 @@
 import QtQuick
+import Tolmaren
 
 Item {
     id: skin
-    property QtObject hostComponent
+    property PlayerLogo hostComponent
     // Each state's content is made when the state is first entered.
     property bool defaultMade: false
     property bool brandlessMade: false
@@ -40,7 +41,9 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: skin.hostComponent.openHomePage()
+                // Qt 6.4's qmllint does not see this document's ids inside an inline
+                // component (they resolve at run time); such lines carry a lint directive.
+                onClicked: skin.hostComponent.openHomePage() // qmllint disable unqualified
             }
         }
     }
@@ -50,7 +53,7 @@ Item {
         visible: skin.state === "brandless"
         sourceComponent: Image {
             objectName: "brandlessLogo"
-            source: skin.hostComponent ? skin.hostComponent.brandlessLogo : ""
+            source: skin.hostComponent ? skin.hostComponent.brandlessLogo : "" // qmllint disable unqualified
             fillMode: Image.PreserveAspectFit
             sourceSize.width: width
             sourceSize.height: height
@@ -60,11 +63,12 @@ Item {
     states: [
         State {
             name: "defaultBrand"
-            StateChangeScript { script: skin.defaultMade = true }
+            // Qt 6.4's qmllint takes a state script's statement for a value to assign.
+            StateChangeScript { script: skin.defaultMade = true } // qmllint disable type
         },
         State {
             name: "brandless"
-            StateChangeScript { script: skin.brandlessMade = true }
+            StateChangeScript { script: skin.brandlessMade = true } // qmllint disable type
         }
     ]
 }

@@ -7,6 +7,7 @@
 #include "player/model/PlaylistItemVO.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -27,9 +28,10 @@ namespace tolmaren::player::components {
 // playlist item with its schedule check; the selection mark; the loaded
 // state and the loading indicator part; the one-shot duration timer, made
 // at construction and dropped by finalize().
-class DownloadedMediaElement : public MediaElement
+class DownloadedMediaElement : public tolmaren::player::components::MediaElement
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
     Q_PROPERTY(bool showLoadingProgress READ showLoadingProgress WRITE setShowLoadingProgress)
 public:

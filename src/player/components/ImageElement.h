@@ -16,7 +16,7 @@ namespace tolmaren::player::components {
 // one-shot timer, announcing the start and the finish of that count. The
 // download is registered when the address is set and held until the first
 // startPlay(). Bytes that do not decode count as a failed download.
-class ImageElement : public DownloadedMediaElement
+class ImageElement : public tolmaren::player::components::DownloadedMediaElement
 {
     Q_OBJECT
     // Declared by the photo element's skin in creatives.

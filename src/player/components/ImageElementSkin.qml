@@ -4,7 +4,7 @@ import Tolmaren
 // The picture element: the picture, and the loading indicator over it while
 // the element shows it.
 Item {
-    property QtObject hostComponent
+    property ImageElement hostComponent
     implicitWidth: 1
     implicitHeight: 1
 

@@ -5,6 +5,7 @@
 #include "player/components/IMediaElement.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::platform {
 class DownloadItem;
@@ -16,9 +17,10 @@ namespace tolmaren::player::components {
 // own visual element, with the two MediaElementEvent announcements as
 // signals and the effects that play when the screen player's container adds
 // and removes it.
-class MediaElement : public platform::SkinnableComponent, public IMediaElement
+class MediaElement : public tolmaren::platform::SkinnableComponent, public IMediaElement
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int debugId MEMBER debugId CONSTANT)
 public:
     explicit MediaElement(QQuickItem *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "player/model/PlaylistItemVO.h"
 
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -30,9 +31,11 @@ class MediaElement;
 // schedule, every element failing, even soon after its start, or every
 // item lasting 0 ms) is followed by a pause before the next round, so that
 // such a list does not spin.
-class ScreenPlayerPlaylist : public platform::SkinnableComponent
+class ScreenPlayerPlaylist : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the screen player")
     Q_PROPERTY(int debugId MEMBER debugId CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedItemChanged)
 public:

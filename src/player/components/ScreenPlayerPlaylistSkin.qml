@@ -1,8 +1,9 @@
 import QtQuick
+import Tolmaren
 
 // The playlist component shows nothing.
 Item {
-    property QtObject hostComponent
+    property ScreenPlayerPlaylist hostComponent
     implicitWidth: 1
     implicitHeight: 1
 }

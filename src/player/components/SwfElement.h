@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -23,9 +24,11 @@ namespace tolmaren::player::components {
 // stops. A download that fails, and a movie that cannot be patched or run,
 // end the turn at once when the element is selected and are tried again at
 // its next start.
-class SwfElement : public DownloadedMediaElement, public ISoundElement
+class SwfElement : public tolmaren::player::components::DownloadedMediaElement, public ISoundElement
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the playlist")
     Q_PROPERTY(double mediaDuration READ mediaDuration WRITE setMediaDuration)
     Q_PROPERTY(double soundVolume READ soundVolume WRITE setSoundVolume)
 public:

@@ -4,7 +4,7 @@ import Tolmaren
 // The movie element: the movie's stage, fitted and centred, and the loading
 // indicator over it while the element shows it.
 Item {
-    property QtObject hostComponent
+    property SwfElement hostComponent
     implicitWidth: 1
     implicitHeight: 1
 

@@ -19,7 +19,7 @@ namespace tolmaren::player::components {
 // from the start point. A failed download or a playback error ends a
 // selected element's turn at once; after a playback error the next turn
 // opens the stream afresh.
-class VideoElement : public DownloadedMediaElement, public ISoundElement
+class VideoElement : public tolmaren::player::components::DownloadedMediaElement, public ISoundElement
 {
     Q_OBJECT
     // Declared by the video view's skin in creatives.

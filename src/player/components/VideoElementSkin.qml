@@ -4,7 +4,7 @@ import Tolmaren
 // The video element: the stream loader, and the loading indicator over it
 // while the element shows it.
 Item {
-    property QtObject hostComponent
+    property VideoElement hostComponent
     implicitWidth: 1
     implicitHeight: 1
 

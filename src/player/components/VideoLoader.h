@@ -28,7 +28,7 @@ namespace tolmaren::player::components {
 //
 // Setting a source sets up the connection at once: the ready state goes out
 // before the assignment returns.
-class VideoLoader : public platform::SkinnableComponent, public ISoundElement
+class VideoLoader : public tolmaren::platform::SkinnableComponent, public ISoundElement
 {
     Q_OBJECT
     QML_ELEMENT

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -31,9 +32,11 @@ namespace tolmaren::player::view {
 // and fade out when removed, so a change blends the two. When an element
 // starts counting, the next one prepares off screen; an element that has
 // left the screen releases what it can make again.
-class ScreenPlayer : public platform::SkinnableComponent
+class ScreenPlayer : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
     Q_MOC_INCLUDE("player/components/ScreenPlayerPlaylist.h")
     Q_PROPERTY(int debugId MEMBER debugId CONSTANT)
     Q_PROPERTY(tolmaren::player::components::ScreenPlayerPlaylist *screenPlayerPlaylist READ screenPlayerPlaylist CONSTANT)

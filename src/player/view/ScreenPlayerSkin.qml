@@ -1,9 +1,10 @@
 import QtQuick
+import Tolmaren
 
 // The screen player: its background, and above it the container that shows
 // the current element.
 Item {
-    property QtObject hostComponent
+    property ScreenPlayer hostComponent
 
     Rectangle {
         anchors.fill: parent

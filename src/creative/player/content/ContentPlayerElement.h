@@ -6,6 +6,7 @@
 #include "player/model/PlaylistItemVO.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <exception>
 #include <limits>
@@ -43,6 +44,8 @@ class CreativeRootPlayer;
 class ContentPlayerElement : public tolmaren::player::components::MediaElement
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the playlist")
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(bool showLoading READ showLoading WRITE setShowLoading)
 public:

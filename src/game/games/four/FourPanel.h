@@ -20,7 +20,7 @@ class DiscImage;
 // The Four In A Row panel: the board with its discs, the cursor disc that
 // the seat to move steers over the open columns and lets fall (5 px every
 // 10 ms), and the two turn indicators, which glow for the seat to move.
-class FourPanel : public GamePanel
+class FourPanel : public tolmaren::game::games::GamePanel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -44,6 +44,7 @@ Item {
     Repeater {
         model: 42
         Rectangle {
+            required property int index
             x: 72 + Math.floor(index / 6) * 76.3
             y: 185 + (index % 6) * 58.4
             width: 53; height: 53
@@ -86,6 +87,7 @@ Item {
     Repeater {
         model: 2
         Rectangle {
+            required property int index
             x: 620; y: 140 + index * 102
             width: 335; height: 90
             radius: 12

@@ -14,7 +14,7 @@ namespace tolmaren::game::games::xmixdrix {
 // The Tic Tac Toe panel: the marks on the board, the cursor that the seat to
 // move steers over the empty cells with four arrows and places with select,
 // and the two turn indicators, shown for the seat to move.
-class XMixDrixPanel : public GamePanel
+class XMixDrixPanel : public tolmaren::game::games::GamePanel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -22,6 +22,7 @@ Item {
         Repeater {
             model: 4
             Rectangle {
+                required property int index
                 x: index < 2 ? 41 + (index + 1) * 174 - 16 : 41
                 y: index < 2 ? 40 : 40 + (index - 1) * 174 - 14
                 width: index < 2 ? 8 : 496
@@ -62,6 +63,7 @@ Item {
     Repeater {
         model: 2
         Rectangle {
+            required property int index
             x: 580; y: 140 + index * 102
             width: 375; height: 90
             radius: 12
@@ -98,6 +100,7 @@ Item {
     Repeater {
         model: 2
         Text {
+            required property int index
             objectName: index === 0 ? "imgPlayer1Turn" : "imgPlayer2Turn"
             x: 596; y: 158 + index * 102
             width: 36; height: 53
@@ -105,7 +108,9 @@ Item {
             color: "#ffd84a"
             font.pixelSize: 30
             verticalAlignment: Text.AlignVCenter
-            visible: skin.hostComponent ? (index === 0 ? skin.hostComponent.player1Turn : skin.hostComponent.player2Turn) : false
+            // Qt 6.4's qmllint does not see this document's ids inside an inline
+            // component (they resolve at run time); such lines carry a lint directive.
+            visible: skin.hostComponent ? (index === 0 ? skin.hostComponent.player1Turn : skin.hostComponent.player2Turn) : false // qmllint disable unqualified
         }
     }
     Rectangle {

@@ -10,7 +10,7 @@ namespace tolmaren::creative::player::content::element::view {
 // The root view of a creative, the top of its view tree: the container view
 // of the root record. The content playlist element's skin declares it as its
 // rootPlayer part; the element scales it to the screen.
-class CreativeRootPlayer : public base::ContainerPlayer
+class CreativeRootPlayer : public tolmaren::creative::player::content::element::view::base::ContainerPlayer
 {
     Q_OBJECT
     QML_ELEMENT

@@ -4,15 +4,17 @@
 #include "creative/player/content/element/view/base/CreativePlayer.h"
 
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::creative::player::content::element::view {
 
 // The base of the views whose content is a media file stored on the
 // service: the record's media key becomes the download address of the
 // view's media part.
-class MediaPlayer : public base::CreativePlayer
+class MediaPlayer : public tolmaren::creative::player::content::element::view::base::CreativePlayer
 {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     static inline const QString MEDIA_ROOT = QStringLiteral("/media");
     static inline const QString MEDIA_REQ_DOWNLOAD = QStringLiteral("/download");

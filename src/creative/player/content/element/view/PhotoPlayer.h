@@ -2,6 +2,7 @@
 
 #include "creative/player/content/element/model/PhotoPlayerVO.h"
 #include "creative/player/content/element/view/MediaPlayer.h"
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::player::components {
 class ImageElement;
@@ -12,9 +13,11 @@ namespace tolmaren::creative::player::content::element::view {
 // The view of a photo record: the picture element of the screen player,
 // with its own duration off, shows the picture stretched or letterboxed by
 // the record's keepAspectRatio.
-class PhotoPlayer : public MediaPlayer
+class PhotoPlayer : public tolmaren::creative::player::content::element::view::MediaPlayer
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("element views are made by the view factory")
 public:
     explicit PhotoPlayer(QQuickItem *parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "creative/player/content/element/model/ShapePlayerVO.h"
 #include "creative/player/content/element/view/base/CreativePlayer.h"
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::creative::player::content::element::view {
 
@@ -13,9 +14,11 @@ class ShapeDisplay;
 // filled with the element's background fill and outlined with its frame
 // stroke, in the shape display of its skin. It draws no background or frame
 // of its own and does not play.
-class ShapePlayer : public base::CreativePlayer
+class ShapePlayer : public tolmaren::creative::player::content::element::view::base::CreativePlayer
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("element views are made by the view factory")
 public:
     explicit ShapePlayer(QQuickItem *parent = nullptr);
 

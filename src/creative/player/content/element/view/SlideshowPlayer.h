@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -20,9 +21,11 @@ namespace tolmaren::creative::player::content::element::view {
 // between one and the next, looping while started. Every start begins again
 // with the first child; stop hides the child on screen and leaves no step
 // pending.
-class SlideshowPlayer : public base::ContainerPlayer
+class SlideshowPlayer : public tolmaren::creative::player::content::element::view::base::ContainerPlayer
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("element views are made by the view factory")
 public:
     static constexpr double FADE_DURATION = 500;
     static constexpr double MIN_DURATION_MS = 3000;

@@ -2,6 +2,7 @@
 
 #include "creative/player/content/element/model/VideoPlayerVO.h"
 #include "creative/player/content/element/view/MediaPlayer.h"
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::creative::player::content::element::view {
 
@@ -11,9 +12,11 @@ class SwfDisplay;
 
 // The view of a movie record: its movie display plays the movie between the
 // record's start and end, fitted or stretched into the element's area.
-class SwfPlayer : public MediaPlayer
+class SwfPlayer : public tolmaren::creative::player::content::element::view::MediaPlayer
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("element views are made by the view factory")
 public:
     explicit SwfPlayer(QQuickItem *parent = nullptr);
 

@@ -2,15 +2,18 @@
 
 #include "creative/player/content/element/model/TextPlayerVO.h"
 #include "creative/player/content/element/view/base/CreativePlayer.h"
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::creative::player::content::element::view {
 
 // The view of a text record: its rich-text markup when it has any, else its
 // plain text in its text format. A markup that cannot be imported shows the
 // plain text instead. It has no media part: start and stop do nothing.
-class TextPlayer : public base::CreativePlayer
+class TextPlayer : public tolmaren::creative::player::content::element::view::base::CreativePlayer
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("element views are made by the view factory")
 public:
     explicit TextPlayer(QQuickItem *parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "creative/player/content/element/model/VideoPlayerVO.h"
 #include "creative/player/content/element/view/MediaPlayer.h"
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::player::components {
 class VideoElement;
@@ -12,9 +13,11 @@ namespace tolmaren::creative::player::content::element::view {
 // The view of a video record: the screen player's video element, with its
 // own duration off, plays the record's range at the record's volume, fitted
 // or stretched by its keepAspectRatio.
-class VideoPlayer : public MediaPlayer
+class VideoPlayer : public tolmaren::creative::player::content::element::view::MediaPlayer
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("element views are made by the view factory")
 public:
     explicit VideoPlayer(QQuickItem *parent = nullptr);
 

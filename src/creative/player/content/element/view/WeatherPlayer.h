@@ -30,7 +30,7 @@ namespace tolmaren::creative::player::content::element::view {
 // under that rule), shown in the record's title and content text formats.
 // The show flags and the temperature type choose the labels shown. The
 // skin reads everything from the notifying properties below.
-class WeatherPlayer : public base::CreativePlayer
+class WeatherPlayer : public tolmaren::creative::player::content::element::view::base::CreativePlayer
 {
     Q_OBJECT
     QML_ELEMENT

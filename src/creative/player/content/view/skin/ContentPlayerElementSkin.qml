@@ -6,8 +6,10 @@ import Tolmaren
 // over it while an error shows. The host positions and scales the root view.
 Item {
     id: skin
+    // Any host with an errorText (the skin's own test hosts it on a stand-in),
+    // so the linter cannot check that read.
     property QtObject hostComponent
-    readonly property string errorText: hostComponent && hostComponent.errorText ? hostComponent.errorText : ""
+    readonly property string errorText: hostComponent && hostComponent.errorText ? hostComponent.errorText : "" // qmllint disable type
 
     state: "loading"
 
@@ -37,7 +39,9 @@ Item {
                 objectName: "errorLabel"
                 anchors.fill: parent
                 anchors.margins: 12
-                text: skin.errorText
+                // Qt 6.4's qmllint does not see this document's ids inside an inline
+                // component (they resolve at run time); such lines carry a lint directive.
+                text: skin.errorText // qmllint disable unqualified
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

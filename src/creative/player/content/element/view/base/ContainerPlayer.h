@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::creative::player::content::element::view::base {
 
@@ -13,9 +14,10 @@ namespace tolmaren::creative::player::content::element::view::base {
 // contentGroup (the first at the back). Start, stop, selection and
 // destruction go down to the child views in that order, so the tree is
 // walked depth first, back to front.
-class ContainerPlayer : public CreativePlayer
+class ContainerPlayer : public tolmaren::creative::player::content::element::view::base::CreativePlayer
 {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     using ContainerRecord = model::base::ContainerPlayerVO;
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::player::components {
 class IMediaElement;
@@ -29,9 +30,11 @@ namespace tolmaren::creative::player::content::element::view::base {
 // record written before. An error thrown while the view initialises inside
 // the scene machinery is kept for the caller that added the view
 // (takeInitializationError()); it never crosses into Qt.
-class CreativePlayer : public platform::SkinnableComponent
+class CreativePlayer : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("element views are made by the view factory")
     Q_PROPERTY(int debugId MEMBER debugId CONSTANT)
     Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
     Q_PROPERTY(bool loadingVisible READ loadingVisible WRITE writeLoadingVisible NOTIFY loadingVisibleChanged)

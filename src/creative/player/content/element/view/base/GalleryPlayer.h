@@ -4,6 +4,7 @@
 #include "platform/Timer.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -26,9 +27,11 @@ class IGalleryLoader;
 // The source may be the gallery itself (a subclass that is also an
 // IGalleryLoader); the gallery does not own it. The item views the source
 // hands out are the gallery's from the moment they are shown.
-class GalleryPlayer : public CreativePlayer
+class GalleryPlayer : public tolmaren::creative::player::content::element::view::base::CreativePlayer
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("element views are made by the view factory")
 public:
     static constexpr double FADE_DURATION = 800;
     static constexpr qint64 MIN_ITEM_DELAY = 3000;

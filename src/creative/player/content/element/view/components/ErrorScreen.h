@@ -8,7 +8,7 @@ namespace tolmaren::creative::player::content::element::view::components {
 
 // What a game element shows when its game cannot be made: the failure's
 // message and a short line of context, as plain text, in the panels' size.
-class ErrorScreen : public platform::SkinnableComponent
+class ErrorScreen : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
     QML_ELEMENT

@@ -25,7 +25,7 @@ namespace tolmaren::creative::player::content::element::view::components {
 // pauses, stops, seeks and loops, follows the player's state, shows the
 // player's errors and, after a failed load, a five-second countdown to the
 // next load. The player lives in a host (IYouTubeHost) made on each load.
-class YouTubeLoader : public platform::SkinnableComponent
+class YouTubeLoader : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <limits>
 #include <memory>
@@ -28,9 +29,11 @@ namespace tolmaren::creative::player::content::element::view::rollingtext {
 //
 // Writes mark their change and ask for a properties pass; while the text
 // scrolls, the pass waits for the next motion step.
-class RollingTextBasePlayer : public base::CreativePlayer
+class RollingTextBasePlayer : public tolmaren::creative::player::content::element::view::base::CreativePlayer
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("element views are made by the view factory")
 public:
     using FormatPtr = std::shared_ptr<const model::base::TextFormatData>;
     using Entry = model::rollingtext::TextEntryPlayerVO;

@@ -5,7 +5,7 @@ import Tolmaren
 // (no background, frame or content layer of its own).
 Item {
     id: skin
-    property QtObject hostComponent
+    property ShapePlayer hostComponent
 
     implicitWidth: 10
     implicitHeight: 10

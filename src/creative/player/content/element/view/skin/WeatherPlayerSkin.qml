@@ -9,7 +9,7 @@ import Tolmaren
 // Every text comes from outside and is shown plain and elided.
 CreativePlayerSkin {
     id: skin
-    readonly property WeatherPlayer host: skin.hostComponent
+    readonly property WeatherPlayer host: skin.hostComponent as WeatherPlayer
     readonly property bool shown: host !== null && host.hasWeather
 
     component ContentLabel: Text {
@@ -17,9 +17,11 @@ CreativePlayerSkin {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
-        font: skin.host ? skin.host.contentFont : Qt.font({})
-        color: skin.host ? skin.host.contentColor : "black"
-        horizontalAlignment: skin.host ? skin.host.contentAlignment : Text.AlignHCenter
+        // Qt 6.4's qmllint does not see this document's ids inside an inline
+        // component (they resolve at run time); such lines carry a lint directive.
+        font: skin.host ? skin.host.contentFont : Qt.font({}) // qmllint disable unqualified
+        color: skin.host ? skin.host.contentColor : "black" // qmllint disable unqualified
+        horizontalAlignment: skin.host ? skin.host.contentAlignment : Text.AlignHCenter // qmllint disable unqualified
     }
 
     ColumnLayout {

@@ -8,7 +8,7 @@ import Tolmaren
 // skin declares lands in the content layer.
 Item {
     id: skin
-    property QtObject hostComponent
+    property CreativePlayer hostComponent
     default property alias content: contentGroup.data
 
     implicitWidth: 10
