@@ -22,7 +22,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 46
             height: 46
-            sourceSize: Qt.size(46, 46)
+            sourceSize.width: 46
+            sourceSize.height: 46
             source: "webpage.svg"
         }
         Text {
