@@ -5,13 +5,13 @@
 //   bench_changecheck [items (10000)]
 #include "BenchSupport.h"
 
-#include "platform/Timer.h"
 #include "player/utils/PlayerLoader.h"
 #include "support/fakeservice/FakeService.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -36,14 +36,16 @@ QByteArray playlistAnswer(int items, bool touched, bool reversed)
     return QJsonDocument(QJsonObject{{QStringLiteral("playlistItems"), list}}).toJson(QJsonDocument::Compact);
 }
 
-// The longest gap between the ticks of a 1 ms timer while it runs.
+// The longest gap between the ticks of a precise 1 ms timer while it runs.
 struct StallWatch {
-    platform::Timer tick{1, 0};
+    QTimer tick;
     double last = -1;
     double worst = 0;
     StallWatch()
     {
-        QObject::connect(&tick, &platform::Timer::timer, [this] {
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
             const double now = bench::wallMs();
             if (last >= 0)
                 worst = qMax(worst, now - last);

@@ -53,16 +53,20 @@ int measure(QGuiApplication &app)
     double lastSwap = -1;
     int fadeFrames = 0, smoothFadeFrames = 0, frames = 0;
     double worstFadeInterval = 0;
+    bool wasFading = false;
     QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
         const double now = bench::wallMs();
         ++frames;
-        if (lastSwap >= 0 && fading()) {
+        // Intervals within a fade: the first frame of a fade follows a still picture.
+        const bool inFade = fading();
+        if (lastSwap >= 0 && inFade && wasFading) {
             const double interval = now - lastSwap;
             ++fadeFrames;
             smoothFadeFrames += interval <= SMOOTH_FRAME_MS ? 1 : 0;
             worstFadeInterval = qMax(worstFadeInterval, interval);
         }
         lastSwap = now;
+        wasFading = inFade;
     });
     QEventLoop loop;
     const double cpu0 = bench::cpuMs();
