@@ -14,6 +14,7 @@
 #include "mobile/player/ANEICSHandler.h"
 #include "mobile/player/ICSHandler.h"
 #include "mobile/player/MobileClipboard.h"
+#include "platform/MemoryTuning.h"
 #include "platform/PopUpLayer.h"
 #include "platform/RendererChoice.h"
 #include "platform/SkinnableComponent.h"
@@ -59,6 +60,7 @@ void MobilePlayer::prepare()
     // Made at once, so the run's log file is named by this moment.
     LogsManager::setLogStrategyType(QString::fromLatin1(log::LogStrategyType::TEXT_FILE));
     LogsManager::setLogLevel(log::LogLevel::DEBUG);
+    platform::MemoryTuning::apply();
     // Before the first window: the renderer is fixed for the process.
     platform::RendererChoice::apply();
 }

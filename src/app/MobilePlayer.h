@@ -24,9 +24,10 @@ namespace tolmaren::app {
 // QML engine, the window with its view navigator, view menu and pop-up
 // layer, and installs the native clipboard and navigation-bar handlers.
 //
-// Start-up: prepare() before construction (logging, the renderer), the constructor (first
-// view, queue, server manager), then start(): the window, the
-// initialization (native handlers), the first view, full screen.
+// Start-up: prepare() before construction (logging, the allocator, the
+// renderer), the constructor (first view, queue, server manager), then
+// start(): the window, the initialization (native handlers), the first view,
+// full screen.
 class MobilePlayer : public QObject
 {
     Q_OBJECT
@@ -39,7 +40,8 @@ public:
     static constexpr const char *APPLICATION_ID = "com.tolmaren.player";
 
     // What loading the application class does: logging on, at DEBUG, to the
-    // text file, whatever the runtime; then the renderer for the machine.
+    // text file, whatever the runtime; then the allocator's treatment of
+    // large blocks and the renderer for the machine.
     static void prepare();
 
     static MobilePlayer *instance();
