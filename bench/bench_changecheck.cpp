@@ -39,7 +39,7 @@ QByteArray playlistAnswer(int items, bool touched, bool reversed)
 // The longest gap between the ticks of a precise 1 ms timer while it runs.
 struct StallWatch {
     QTimer tick;
-    double last = -1;
+    double last = 0;
     double worst = 0;
     StallWatch()
     {
@@ -47,17 +47,18 @@ struct StallWatch {
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [this] {
             const double now = bench::wallMs();
-            if (last >= 0)
-                worst = qMax(worst, now - last);
+            worst = qMax(worst, now - last);
             last = now;
         });
     }
     void restart()
     {
-        last = -1;
+        last = bench::wallMs();
         worst = 0;
         tick.start();
     }
+    // Counts the time since the last tick too.
+    double longest() const { return qMax(worst, bench::wallMs() - last); }
 };
 } // namespace
 
@@ -88,7 +89,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_changecheck: the playlist did not load\n");
         return 1;
     }
-    const double firstStall = watch.worst;
+    const double firstStall = watch.longest();
 
     const auto check = [&](bool touched, bool reversed, const char *what) {
         service.setAnswer(playlistPath, test::FakeService::Answer::json(playlistAnswer(items, touched, reversed)));
@@ -101,7 +102,7 @@ int main(int argc, char *argv[])
             return false;
         }
         std::printf("change check, %s: announced after %.1f ms, UI thread blocked at most %.1f ms\n", what,
-                    bench::wallMs() - started, watch.worst);
+                    bench::wallMs() - started, watch.longest());
         loader.stopPlaylistRefresh();
         return true;
     };

@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 
 #include "platform/FadeEffect.h"
+#include "platform/MemoryTuning.h"
 #include "platform/Timeout.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/view/ScreenPlayer.h"
@@ -104,6 +105,8 @@ void runChild(const QString &renderer)
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    // As the application does.
+    platform::MemoryTuning::apply();
     if (app.arguments().value(1) == QLatin1String("run"))
         return measure(app);
     const QString only = app.arguments().value(1);

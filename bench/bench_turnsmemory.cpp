@@ -6,6 +6,7 @@
 //   bench_turnsmemory [pictures (120)] [rounds (3)]
 #include "BenchSupport.h"
 
+#include "platform/MemoryTuning.h"
 #include "platform/Scheduler.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/view/ScreenPlayer.h"
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
 {
     bench::defaultToOffscreen();
     QGuiApplication app(argc, argv);
+    // As the application does.
+    platform::MemoryTuning::apply();
     const int pictures = qMax(2, app.arguments().value(1, QStringLiteral("120")).toInt());
     const int rounds = qMax(1, app.arguments().value(2, QStringLiteral("3")).toInt());
     platform::Scheduler::useVirtualTime();
