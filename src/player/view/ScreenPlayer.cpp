@@ -55,6 +55,8 @@ ScreenPlayer::ScreenPlayer(QQuickItem *parent)
 
 ScreenPlayer::~ScreenPlayer()
 {
+    // Nothing is released or prepared on the way down.
+    m_destroyed = true;
     // Elements are the playlist's: none may go down with the container.
     for (const QPointer<MediaElement> &e : std::as_const(m_shown))
         detach(e);

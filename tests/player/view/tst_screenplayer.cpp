@@ -182,7 +182,8 @@ private slots:
             for (MediaElement *e : elements) {
                 auto *picture = qobject_cast<ImageElement *>(e);
                 const platform::ImageControl *image = picture->imageContainer();
-                n += (bytes ? !picture->downloadItem()->content().isEmpty() : image && image->isReady()) ? 1 : 0;
+                const platform::DownloadItem *item = picture->downloadItem();
+                n += (bytes ? item && !item->content().isEmpty() : image && image->isReady()) ? 1 : 0;
             }
             return n;
         };
