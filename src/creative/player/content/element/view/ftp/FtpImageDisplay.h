@@ -30,7 +30,7 @@ namespace tolmaren::creative::player::content::element::view::ftp {
 // shows what it loads and waits on pictures that have not arrived; after it
 // it skips them. Pictures are decoded by the image control, off the UI
 // thread, at the size they are shown. States: "normal", "loading", "error".
-class FtpImageDisplay : public platform::SkinnableComponent
+class FtpImageDisplay : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
     QML_ELEMENT
