@@ -3,6 +3,7 @@
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
 #include "creative/player/content/element/view/ClockPlayer.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
+#include "creative/player/content/element/view/SlideshowPlayer.h"
 #include "creative/player/content/element/view/TextPlayer.h"
 #include "creative/player/content/element/view/TextSimplePlayer.h"
 #include "creative/player/content/element/view/ViewProbes.h"
@@ -269,6 +270,36 @@ private slots:
         QCOMPARE(service.requestCount(picture2), 1);
         QCOMPARE(service.requestCount(), 4);
         player.destroy();
+    }
+
+    // A slide show in the creative: its first slide lasts its own duration
+    // from the start the element announces, at every turn.
+    void aSlideShowCountsFromTheStartOfEachTurn()
+    {
+        using tolmaren::creative::player::content::element::view::SlideshowPlayer;
+        VirtualClock clock;
+        queue = std::make_unique<LoaderManager>(false);
+        const QByteArray slide = R"({"objectType":"::TextSimplePlayerVO","width":100,"height":100,"timelineDuration":%1})";
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(R"({"objectType":"::CreativeRootPlayerVO",
+            "width":200,"height":100,"children":[{"objectType":"::SlideshowPlayerVO","width":100,"height":100,"children":[)"
+            + QByteArray(slide).replace("%1", "3") + ',' + QByteArray(slide).replace("%1", "4") + "]}]}")));
+        Fixture f(service.url(DOCUMENT), 10);
+        qint64 startedAt = -1;
+        QList<qint64> changes;
+        QObject::connect(f.element.get(), &ContentPlayerElement::startDurationPlay, [&] { startedAt = clock.now(); });
+        for (int turn = 0; turn < 3; ++turn) {
+            f.element->startPlay();
+            if (turn == 0) {
+                QVERIFY(f.waitFor("start"));
+                auto *slides = qobject_cast<SlideshowPlayer *>(f.element->rootPlayer()->getPlayerAt(0));
+                QVERIFY(slides);
+                QObject::connect(slides, &SlideshowPlayer::change, [&] { changes << clock.now() - startedAt; });
+            }
+            changes.clear();
+            clock.advance(10000);
+            QCOMPARE(changes, (QList<qint64>{0, 3000, 7000}));
+            QCOMPARE(f.announced->count("finish"), turn + 1);
+        }
     }
 
     void brokenDocumentShowsItsErrorThenFetchesAgain_data()
