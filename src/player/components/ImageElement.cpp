@@ -120,6 +120,9 @@ void ImageElement::releaseDisplay()
     // again. A download that has not completed keeps whether it asks the
     // network.
     const DownloadItem *item = downloadItem();
+    // A download under way goes on, for a later turn.
+    if (item && item->loading())
+        return;
     const manager::LoaderManager *queue = loaderManager();
     if (item && item->state() == DownloadItem::State::Completed
         && !(queue && queue->cacheToLocaleFile() && utils::CacheUtil::isCached(m_url)))

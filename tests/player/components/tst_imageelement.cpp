@@ -214,6 +214,7 @@ private slots:
         QVERIFY(!s.indicatorShown());
         s.element.stopPlay();
         s.element.setSelected(false);
+        s.element.releaseDisplay();
 
         // The download goes on; the next turn waits on the same one.
         QVERIFY(s.element.downloadItem()->loading());
