@@ -23,7 +23,10 @@ class WebEngine
 {
 public:
     // What the engine needs before the application object exists: one
-    // OpenGL context shared by the scene graph and the engine.
+    // OpenGL context shared by the scene graph and the engine. It reads the
+    // scene graph's backend, so it runs after the renderer is chosen; under
+    // the software renderer the engine draws without OpenGL and nothing is
+    // made here.
     static void prepare();
 
     // Whether this build has the engine: its QML module is installed. Asks
