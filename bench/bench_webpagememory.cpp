@@ -4,7 +4,9 @@
 // page taken out of the window and put back still shows (items of a content
 // creative are kept for the playlist's life and leave the window between
 // turns). Runs on the platform it is given (Xvfb with OpenGL, or offscreen
-// with the software renderer by default).
+// with the software renderer by default). With "noweb" the process is not
+// prepared for the engine and stops after the bare window: the two bare
+// figures show what the preparation costs a screen without web pages.
 #include "BenchSupport.h"
 
 #include "creative/player/content/element/model/WebPagePlayerVO.h"
@@ -21,6 +23,7 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -62,7 +65,9 @@ void settle(double ms)
 int main(int argc, char *argv[])
 {
     bench::defaultToOffscreen();
-    platform::web::WebEngine::prepare();
+    const bool noWeb = argc > 1 && std::strcmp(argv[1], "noweb") == 0;
+    if (!noWeb)
+        platform::web::WebEngine::prepare();
     QGuiApplication app(argc, argv);
     bench::UserFolder folder;
     bench::useSkinEngine(&app);
@@ -76,6 +81,10 @@ int main(int argc, char *argv[])
     window.show();
     settle(1000);
     const long bare = treeKb(QCoreApplication::applicationPid());
+    if (noWeb) {
+        std::printf("process tree resident memory, not prepared for the web engine: bare window %ld kB\n", bare);
+        return 0;
+    }
 
     std::vector<std::unique_ptr<creative::player::content::element::view::base::CreativePlayer>> views;
     auto addPage = [&](int i) {
