@@ -103,8 +103,6 @@ void CustomTextInput::partAdded(const QString &name, QObject *instance)
         return;
     m_textDisplay->setProperty("text", m_text);
     m_textDisplay->installEventFilter(this);
-    // Only the editor's own edits count as the user's.
-    connect(m_textDisplay, SIGNAL(textEdited()), this, SLOT(onDisplayEdited()));
 }
 
 void CustomTextInput::partRemoved(const QString &name, QObject *instance)
@@ -162,9 +160,8 @@ bool CustomTextInput::eventFilter(QObject *watched, QEvent *event)
     return SkinnableComponent::eventFilter(watched, event);
 }
 
-void CustomTextInput::onDisplayEdited()
+void CustomTextInput::displayEdited(const QString &shown)
 {
-    const QString shown = m_textDisplay ? m_textDisplay->property("text").toString() : m_text;
     if (shown != m_text) {
         m_text = shown;
         invalidateSkinState();

@@ -43,6 +43,10 @@ public:
     Q_INVOKABLE void takeFocus();
     bool hasTextFocus() const;
 
+    // The skin's editor reports each edit of the user's with the text it
+    // shows; the editor's own text changes from setText() are not edits.
+    Q_INVOKABLE void displayEdited(const QString &shown);
+
 signals:
     void textChanged();
     void promptChanged();
@@ -66,9 +70,6 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
     bool childMouseEventFilter(QQuickItem *item, QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private slots:
-    void onDisplayEdited();
 
 private:
     QString computedSkinState() const;

@@ -44,6 +44,8 @@ Item {
         selectByMouse: true
         color: "black"
         font.pixelSize: 16
+        // Only the editor's own edits count as the user's.
+        onTextEdited: if (skin.hostComponent) skin.hostComponent.displayEdited(text)
     }
     Loader {
         anchors.fill: parent

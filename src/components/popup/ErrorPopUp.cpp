@@ -1,5 +1,7 @@
 #include "components/popup/ErrorPopUp.h"
 
+#include "components/ButtonBase.h"
+
 #include "utils/LocaleManager.h"
 
 namespace tolmaren::components::popup {
@@ -50,11 +52,14 @@ void ErrorPopUp::invalidateSkinState()
 
 void ErrorPopUp::partAdded(const QString &name, QObject *instance)
 {
-    // Any button of the skin will do: it needs a clicked() signal.
+    // Any button of the skin will do.
+    auto *button = qobject_cast<ButtonBase *>(instance);
+    if (!button)
+        return;
     if (name == QLatin1String("btnOK"))
-        m_okClick = connect(instance, SIGNAL(clicked()), this, SIGNAL(close()));
+        m_okClick = connect(button, &ButtonBase::clicked, this, &ErrorPopUp::close);
     else if (name == QLatin1String("closeButton"))
-        m_closeClick = connect(instance, SIGNAL(clicked()), this, SIGNAL(close()));
+        m_closeClick = connect(button, &ButtonBase::clicked, this, &ErrorPopUp::close);
 }
 
 void ErrorPopUp::partRemoved(const QString &name, QObject *)
