@@ -4,6 +4,7 @@
 // pictures and playlists put into the cache, the skins' engine, and readings
 // of time, processor use and resident memory.
 
+#include "app/MobilePlayer.h"
 #include "manager/LoaderManager.h"
 #include "manager/ServerManager.h"
 #include "platform/Platform.h"
@@ -14,9 +15,11 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -136,6 +139,27 @@ inline void useSkinEngine(QObject *owner)
     auto *engine = new QQmlEngine(owner);
     engine->addImportPath(QStringLiteral("qrc:/"));
     platform::SkinnableComponent::setEngine(engine);
+}
+
+// A fresh home folder for a child player: its settings name the service and
+// its store plays the screen automatically. Returns the child's environment.
+inline QProcessEnvironment playerHome(const QTemporaryDir &home, const QString &serviceUrl, const QString &screenKey)
+{
+    const QString appId = QString::fromLatin1(app::MobilePlayer::APPLICATION_ID);
+    QDir(home.path()).mkpath(QStringLiteral(".config/Tolmaren"));
+    QDir(home.path()).mkpath(QStringLiteral("Tolmaren/Store/") + appId);
+    const auto write = [&](const QString &path, const QString &text) {
+        QFile file(home.filePath(path));
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+    };
+    write(QStringLiteral(".config/Tolmaren/") + appId + QStringLiteral(".ini"), QStringLiteral("[server]\npageUrl=") + serviceUrl + u'\n');
+    write(QStringLiteral("Tolmaren/Store/") + appId + QStringLiteral("/runAutomatically.ini"),
+          QStringLiteral("[General]\nrunAutomatically=true\nscreenKey=") + screenKey + u'\n');
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    return env;
 }
 
 inline double wallMs()

@@ -89,22 +89,8 @@ struct Run {
 std::optional<Run> childRun(const QString &serviceUrl, const QString &pluginCache)
 {
     QTemporaryDir home;
-    const QString appId = QString::fromLatin1(app::MobilePlayer::APPLICATION_ID);
-    QDir(home.path()).mkpath(QStringLiteral(".config/Tolmaren"));
-    QDir(home.path()).mkpath(QStringLiteral("Tolmaren/Store/") + appId);
-    const auto write = [&](const QString &path, const QString &text) {
-        QFile file(home.filePath(path));
-        file.open(QIODevice::WriteOnly);
-        file.write(text.toUtf8());
-    };
-    write(QStringLiteral(".config/Tolmaren/") + appId + QStringLiteral(".ini"), QStringLiteral("[server]\npageUrl=") + serviceUrl + u'\n');
-    write(QStringLiteral("Tolmaren/Store/") + appId + QStringLiteral("/runAutomatically.ini"),
-          QStringLiteral("[General]\nrunAutomatically=true\nscreenKey=") + SCREEN_KEY + u'\n');
-
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    QProcessEnvironment env = bench::playerHome(home, serviceUrl, SCREEN_KEY);
     env.insert(QStringLiteral("XDG_CACHE_HOME"), pluginCache.isEmpty() ? home.filePath(QStringLiteral(".cache")) : pluginCache);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
