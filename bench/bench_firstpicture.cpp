@@ -52,9 +52,10 @@ int playerRun(double t0)
 {
     platform::Platform::setApplicationId(QString::fromLatin1(app::MobilePlayer::APPLICATION_ID));
     app::MobilePlayer::prepare();
+    // The readings outlive the player: its window draws once more as it goes.
+    double firstFrame = -1, fadeStart = -1, fullColour = -1;
     app::MobilePlayer player;
     player.start();
-    double firstFrame = -1, fadeStart = -1, fullColour = -1;
     QObject::connect(player.window(), &QQuickWindow::frameSwapped, [&] {
         const double now = bench::wallMs() - t0;
         if (firstFrame < 0)
@@ -83,22 +84,8 @@ struct Run {
 std::optional<Run> childRun(const QString &serviceUrl, bool noWeb, QString *size)
 {
     QTemporaryDir home;
-    const QString appId = QString::fromLatin1(app::MobilePlayer::APPLICATION_ID);
-    QDir(home.path()).mkpath(QStringLiteral(".config/Tolmaren"));
-    QDir(home.path()).mkpath(QStringLiteral("Tolmaren/Store/") + appId);
-    const auto write = [&](const QString &path, const QString &text) {
-        QFile file(home.filePath(path));
-        file.open(QIODevice::WriteOnly);
-        file.write(text.toUtf8());
-    };
-    write(QStringLiteral(".config/Tolmaren/") + appId + QStringLiteral(".ini"), QStringLiteral("[server]\npageUrl=") + serviceUrl + u'\n');
-    write(QStringLiteral("Tolmaren/Store/") + appId + QStringLiteral("/runAutomatically.ini"),
-          QStringLiteral("[General]\nrunAutomatically=true\nscreenKey=") + SCREEN_KEY + u'\n');
-
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    QProcessEnvironment env = bench::playerHome(home, serviceUrl, SCREEN_KEY);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double t0 = bench::wallMs();
