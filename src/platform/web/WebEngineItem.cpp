@@ -1,6 +1,7 @@
 #include "platform/web/WebEngineItem.h"
 
 #include "log/Logger.h"
+#include "platform/HttpFault.h"
 #include "platform/SkinnableComponent.h"
 #include "platform/web/WebEngine.h"
 
@@ -17,12 +18,6 @@ const std::shared_ptr<log::ILogger> &logger()
 {
     static const auto l = log::Logger::getLogger(QUALIFIED_NAME);
     return l;
-}
-
-// Addresses may carry keys in their query: logs name the page without it.
-QString shown(const QUrl &url)
-{
-    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
 }
 } // namespace
 
@@ -47,7 +42,7 @@ WebEngineItem::~WebEngineItem()
 bool WebEngineItem::load(const QUrl &url)
 {
     if (!WebEngine::isLoadable(url)) {
-        logger()->warn(this, QStringLiteral("load"), QStringLiteral("not an http or https address, not loaded: ") + shown(url));
+        logger()->warn(this, QStringLiteral("load"), QStringLiteral("not an http or https address, not loaded: ") + HttpFault::withoutSecrets(url));
         return false;
     }
     m_url = url;
@@ -146,7 +141,7 @@ bool WebEngineItem::allowsNavigation(const QUrl &url, bool mainFrame) const
     const bool ours = scheme == u"data" || url.toString() == u"about:blank";
     if (mainFrame && m_mainFrameLocked ? ours : (WebEngine::isLoadable(url) || ours))
         return true;
-    logger()->warn(this, QStringLiteral("navigation"), QStringLiteral("refused: ") + shown(url));
+    logger()->warn(this, QStringLiteral("navigation"), QStringLiteral("refused: ") + HttpFault::withoutSecrets(url));
     return false;
 }
 
@@ -160,7 +155,7 @@ void WebEngineItem::takeLoadStatus(int status, const QUrl &url, const QString &e
         emit loadFinished(true);
         break;
     case LoadFailed:
-        logger()->warn(this, QStringLiteral("load"), shown(url) + QStringLiteral(" failed: ") + errorString);
+        logger()->warn(this, QStringLiteral("load"), HttpFault::withoutSecrets(url) + QStringLiteral(" failed: ") + errorString);
         emit loadFinished(false);
         break;
     default:
@@ -196,7 +191,7 @@ void WebEngineItem::takeConsoleMessage(int level, const QString &message)
 void WebEngineItem::takeRenderProcessTerminated(int status, int exitCode)
 {
     logger()->error(this, QStringLiteral("renderProcessTerminated"),
-                    QStringLiteral("page process ended (status %1, code %2): ").arg(status).arg(exitCode) + shown(m_url));
+                    QStringLiteral("page process ended (status %1, code %2): ").arg(status).arg(exitCode) + HttpFault::withoutSecrets(m_url));
     // The page is gone: its owner sees a failed load and loads it again.
     emit loadFinished(false);
 }
