@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
 
 #include <cmath>
 
@@ -67,6 +68,38 @@ PlaylistItemVOPtr readBack(const QByteArray &bytes)
 
 const QJsonValue MISSING = QJsonValue(QJsonValue::Undefined);
 const QJsonValue NUL = QJsonValue(QJsonValue::Null);
+
+// The playlist stored in the file cache by the fixture file
+// playlist/stored-playlist.bin: a content item with every member given, a
+// picture whose answer gives its key only, a default record, and one with
+// empty texts, a fractional stamp and a text outside Latin-1.
+PlaylistItemList storedFixtureList()
+{
+    PlaylistItemList list = PlaylistItemVO::listFromAnswer(QJsonArray{
+        object(R"({"duration": 15, "orderKey": 1, "creativeKey": "5001.cnt", "playlistKey": "pl-1",
+            "startDate": "2026-01-01 00:00:00", "expireDate": "2027-06-30 23:59:59", "startReccurenceTime": 28800,
+            "expireReccurenceTime": 64800, "selectedReccurenceDays": 62, "modified": 1700000000,
+            "collectStatistics": true, "creativeProperties": "soundVolume=40,fitToScreen=true"})"),
+        object(R"({"creativeKey": "42.jpg"})"),
+    });
+    list.append(std::make_shared<PlaylistItemVO>());
+    list.append(PlaylistItemVO::fromAnswer(object(R"({"duration": 0, "orderKey": 2.5,
+        "creativeKey": "\u00dcbersicht \u6771\u4eac.png", "playlistKey": "", "startDate": "", "expireDate": "",
+        "startReccurenceTime": 0, "selectedReccurenceDays": 0, "modified": 12.5, "collectStatistics": 0})")));
+    list.first()->suspendContentUpdate = true;
+    return list;
+}
+
+QString storedFixturePath()
+{
+    return qEnvironmentVariable("TOLMAREN_FIXTURES") + QStringLiteral("/playlist/stored-playlist.bin");
+}
+
+QByteArray storedFixtureBytes()
+{
+    QFile file(storedFixturePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 } // namespace
 
 class TestPlaylistItemVO : public QObject
@@ -363,6 +396,50 @@ private slots:
         QVERIFY(!PlaylistItemVO::listFromStored(QVariant(true)));
         QVERIFY(!PlaylistItemVO::listFromStored(QVariantList{QVariant::fromValue(list.at(0)), QVariant(1)}));
         QVERIFY(PlaylistItemVO::listFromStored(QVariantList{})->isEmpty());
+    }
+
+    // A playlist stored by an earlier version reads back member by member.
+    void storedFixtureReads()
+    {
+        TempUserFolder folder;
+        LoaderManager queue(true);
+        PlaylistItemVO::registerClassAlias();
+        const QByteArray bytes = storedFixtureBytes();
+        QVERIFY2(!bytes.isEmpty(), qPrintable(storedFixturePath()));
+        const QString key = QStringLiteral("0b9d7e3a-2f41-4c8e-9a55-6d0c1e2f3a4b");
+        QVERIFY(CacheUtil::cacheBytesToFile(bytes, key));
+        const std::optional<PlaylistItemList> list = PlaylistItemVO::listFromStored(CacheUtil::loadObjectFromFile(key));
+        QVERIFY(list);
+        QCOMPARE(list->size(), 4);
+        const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("<null>") : t; };
+        const auto number = [](double d) { return std::isnan(d) ? QStringLiteral("NaN") : QString::number(d, 'g', 17); };
+        QStringList got;
+        for (const PlaylistItemVOPtr &item : *list)
+            got << QStringList{number(item->duration), number(item->orderKey), text(item->creativeKey),
+                               text(item->playlistKey), QString::number(item->startReccurenceTime),
+                               QString::number(item->expireReccurenceTime), QString::number(item->selectedReccurenceDays),
+                               number(item->modified), item->collectStatistics ? "stats" : "-",
+                               item->suspendContentUpdate ? "suspended" : "-", text(item->expireDate),
+                               text(item->startDate), text(item->creativeProperties())}
+                       .join(QLatin1Char('|'));
+        const QStringList expected{
+            "15|1|5001.cnt|pl-1|28800|64800|62|1700000000|stats|suspended|2027-06-30 23:59:59|2026-01-01 00:00:00|"
+            "soundVolume=40,fitToScreen=true",
+            "NaN|NaN|42.jpg|<null>|-1|-1|-1|NaN|-|-|<null>|<null>|<null>",
+            "NaN|NaN|<null>|<null>|-1|-1|-1|NaN|-|-|9999-12-30 00:00:00|0000-00-00 00:00:00|<null>",
+            QStringLiteral("0|2.5|\u00dcbersicht \u6771\u4eac.png||0|-1|0|12.5|-|-|||<null>"),
+        };
+        QCOMPARE(got, expected);
+        QCOMPARE(list->first()->creativeItemProperties().getProperty("fitToScreen"), QStringLiteral("true"));
+        QVERIFY(list->first()->isContentItem());
+        QVERIFY(PlaylistItemVO::sameList(*list, storedFixtureList()));
+    }
+
+    // The same records are stored as the same bytes.
+    void storedFixtureIsWhatTheRecordsWrite()
+    {
+        PlaylistItemVO::registerClassAlias();
+        QCOMPARE(ObjectSerializer::serialize(PlaylistItemVO::listToStored(storedFixtureList())), storedFixtureBytes());
     }
 
     void contentChangedFlagLivesInTheCache()
