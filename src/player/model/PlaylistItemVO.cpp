@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
+#include <variant>
 
 namespace tolmaren::player::model {
 
@@ -94,6 +96,216 @@ QString readStoredText(QDataStream &in)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// The record's fields, in their stored order. Every field is stored; the
+// answered ones are read from an answer, written to the object form and
+// copied; the compared ones decide equal() and sameItem().
+enum class Kind {
+    Number, // NaN when not a number
+    Stamp,  // a number compared as a 32-bit whole number
+    Window, // -1 when missing or null
+    Flag,
+    Text,       // a null text when missing or null
+    Properties, // the item properties string, through its accessors
+};
+
+using Member = std::variant<std::monostate, double PlaylistItemVO::*, qint32 PlaylistItemVO::*, bool PlaylistItemVO::*,
+                            QString PlaylistItemVO::*>;
+
+struct Field {
+    QString key;
+    Kind kind;
+    bool answered;
+    bool compared;
+    Member member;
+};
+
+const Field FIELDS[] = {
+    {QStringLiteral("duration"), Kind::Number, true, true, &PlaylistItemVO::duration},
+    {QStringLiteral("orderKey"), Kind::Number, true, true, &PlaylistItemVO::orderKey},
+    {QStringLiteral("creativeKey"), Kind::Text, true, true, &PlaylistItemVO::creativeKey},
+    {QStringLiteral("playlistKey"), Kind::Text, true, false, &PlaylistItemVO::playlistKey},
+    {QStringLiteral("startReccurenceTime"), Kind::Window, true, true, &PlaylistItemVO::startReccurenceTime},
+    {QStringLiteral("expireReccurenceTime"), Kind::Window, true, true, &PlaylistItemVO::expireReccurenceTime},
+    {QStringLiteral("selectedReccurenceDays"), Kind::Window, true, true, &PlaylistItemVO::selectedReccurenceDays},
+    {QStringLiteral("modified"), Kind::Stamp, true, true, &PlaylistItemVO::modified},
+    {QStringLiteral("collectStatistics"), Kind::Flag, true, true, &PlaylistItemVO::collectStatistics},
+    {QStringLiteral("suspendContentUpdate"), Kind::Flag, false, false, &PlaylistItemVO::suspendContentUpdate},
+    {QStringLiteral("expireDate"), Kind::Text, true, true, &PlaylistItemVO::expireDate},
+    {QStringLiteral("startDate"), Kind::Text, true, true, &PlaylistItemVO::startDate},
+    {QStringLiteral("creativeProperties"), Kind::Properties, true, false, std::monostate()},
+};
+
+template <typename T>
+T &member(PlaylistItemVO &item, const Field &f)
+{
+    return item.*std::get<T PlaylistItemVO::*>(f.member);
+}
+
+template <typename T>
+const T &member(const PlaylistItemVO &item, const Field &f)
+{
+    return item.*std::get<T PlaylistItemVO::*>(f.member);
+}
+
+QString textOf(const PlaylistItemVO &item, const Field &f)
+{
+    return f.kind == Kind::Properties ? item.creativeProperties() : member<QString>(item, f);
+}
+
+void setText(PlaylistItemVO &item, const Field &f, const QString &text)
+{
+    if (f.kind == Kind::Properties)
+        item.setCreativeProperties(text);
+    else
+        member<QString>(item, f) = text;
+}
+
+void readAnswered(PlaylistItemVO &item, const Field &f, const QJsonObject &data)
+{
+    switch (f.kind) {
+    case Kind::Number:
+    case Kind::Stamp:
+        member<double>(item, f) = ValueReadings::number(data, f.key);
+        return;
+    case Kind::Window:
+        member<qint32>(item, f) = readWindow(data, f.key);
+        return;
+    case Kind::Flag:
+        member<bool>(item, f) = ValueReadings::flag(data, f.key);
+        return;
+    case Kind::Text:
+    case Kind::Properties:
+        setText(item, f, readText(data, f.key));
+        return;
+    }
+}
+
+// Loose equality with the back end's value, see equal().
+bool equalsAnswered(const PlaylistItemVO &item, const Field &f, const QJsonValue &v)
+{
+    switch (f.kind) {
+    case Kind::Number:
+        return looseEquals(member<double>(item, f), v);
+    case Kind::Stamp:
+        return ObjectsUtil::zeroNaNEquals(member<double>(item, f), ValueReadings::number(v));
+    case Kind::Window:
+        return windowEquals(member<qint32>(item, f), v);
+    case Kind::Flag:
+        return looseEquals(member<bool>(item, f) ? 1.0 : 0.0, v);
+    case Kind::Text:
+    case Kind::Properties:
+        return looseEquals(textOf(item, f), v);
+    }
+    return false;
+}
+
+bool sameField(const PlaylistItemVO &a, const PlaylistItemVO &b, const Field &f)
+{
+    switch (f.kind) {
+    case Kind::Number:
+        return sameNumber(member<double>(a, f), member<double>(b, f));
+    case Kind::Stamp:
+        return ObjectsUtil::zeroNaNEquals(member<double>(a, f), member<double>(b, f));
+    case Kind::Window:
+        return member<qint32>(a, f) == member<qint32>(b, f);
+    case Kind::Flag:
+        return member<bool>(a, f) == member<bool>(b, f);
+    case Kind::Text:
+    case Kind::Properties:
+        return sameText(textOf(a, f), textOf(b, f));
+    }
+    return false;
+}
+
+void copyField(PlaylistItemVO &to, const PlaylistItemVO &from, const Field &f)
+{
+    switch (f.kind) {
+    case Kind::Number:
+    case Kind::Stamp:
+        member<double>(to, f) = member<double>(from, f);
+        return;
+    case Kind::Window:
+        member<qint32>(to, f) = member<qint32>(from, f);
+        return;
+    case Kind::Flag:
+        member<bool>(to, f) = member<bool>(from, f);
+        return;
+    case Kind::Text:
+    case Kind::Properties:
+        setText(to, f, textOf(from, f));
+        return;
+    }
+}
+
+// The object form: null for a missing window, for a null text and for a
+// stamp outside the 32-bit whole numbers.
+QJsonValue objectValue(const PlaylistItemVO &item, const Field &f)
+{
+    const QJsonValue null(QJsonValue::Null);
+    switch (f.kind) {
+    case Kind::Number:
+        return member<double>(item, f);
+    case Kind::Stamp: {
+        const double v = member<double>(item, f);
+        const bool whole = std::trunc(v) == v && v >= std::numeric_limits<qint32>::min()
+            && v <= std::numeric_limits<qint32>::max();
+        return whole ? QJsonValue(v) : null;
+    }
+    case Kind::Window: {
+        const qint32 v = member<qint32>(item, f);
+        return v == -1 ? null : QJsonValue(v);
+    }
+    case Kind::Flag:
+        return member<bool>(item, f);
+    case Kind::Text:
+    case Kind::Properties: {
+        const QString t = textOf(item, f);
+        return t.isNull() ? null : QJsonValue(t);
+    }
+    }
+    return null;
+}
+
+void writeField(QDataStream &out, const PlaylistItemVO &item, const Field &f)
+{
+    switch (f.kind) {
+    case Kind::Number:
+    case Kind::Stamp:
+        out << member<double>(item, f);
+        return;
+    case Kind::Window:
+        out << member<qint32>(item, f);
+        return;
+    case Kind::Flag:
+        out << member<bool>(item, f);
+        return;
+    case Kind::Text:
+    case Kind::Properties:
+        writeText(out, textOf(item, f));
+        return;
+    }
+}
+
+void readField(QDataStream &in, PlaylistItemVO &item, const Field &f)
+{
+    switch (f.kind) {
+    case Kind::Number:
+    case Kind::Stamp:
+        in >> member<double>(item, f);
+        return;
+    case Kind::Window:
+        in >> member<qint32>(item, f);
+        return;
+    case Kind::Flag:
+        in >> member<bool>(item, f);
+        return;
+    case Kind::Text:
+    case Kind::Properties:
+        setText(item, f, readStoredText(in));
+        return;
+    }
+}
+
 // The content-changed flag in the file cache; none when nothing readable is stored.
 std::optional<bool> loadFlag(const QString &key)
 {
@@ -111,19 +323,19 @@ void storeFlag(const QString &key, bool value)
 } // namespace
 
 PlaylistItemVO::PlaylistItemVO(const QJsonObject &data)
-    : duration(ValueReadings::number(data, QStringLiteral("duration")))
-    , orderKey(ValueReadings::number(data, QStringLiteral("orderKey")))
-    , creativeKey(readText(data, QStringLiteral("creativeKey")))
-    , playlistKey(readText(data, QStringLiteral("playlistKey")))
-    , startReccurenceTime(readWindow(data, QStringLiteral("startReccurenceTime")))
-    , expireReccurenceTime(readWindow(data, QStringLiteral("expireReccurenceTime")))
-    , selectedReccurenceDays(readWindow(data, QStringLiteral("selectedReccurenceDays")))
-    , modified(ValueReadings::number(data, QStringLiteral("modified")))
-    , collectStatistics(ValueReadings::flag(data, QStringLiteral("collectStatistics")))
-    , expireDate(readText(data, QStringLiteral("expireDate")))
-    , startDate(readText(data, QStringLiteral("startDate")))
 {
-    setCreativeProperties(readText(data, QStringLiteral("creativeProperties")));
+    for (const Field &f : FIELDS) {
+        if (f.answered)
+            readAnswered(*this, f, data);
+    }
+}
+
+PlaylistItemVO::PlaylistItemVO(const PlaylistItemVO &other)
+{
+    for (const Field &f : FIELDS) {
+        if (f.answered)
+            copyField(*this, other, f);
+    }
 }
 
 PlaylistItemVOPtr PlaylistItemVO::fromAnswer(const QJsonValue &data)
@@ -199,17 +411,8 @@ void PlaylistItemVO::setContentChanged(bool value)
 
 bool PlaylistItemVO::equal(const PlaylistItemVO &a, const QJsonObject &b)
 {
-    const QJsonValue stats = b.value(QStringLiteral("collectStatistics"));
-    return looseEquals(a.creativeKey, b.value(QStringLiteral("creativeKey")))
-        && looseEquals(a.orderKey, b.value(QStringLiteral("orderKey")))
-        && looseEquals(a.duration, b.value(QStringLiteral("duration")))
-        && looseEquals(a.startDate, b.value(QStringLiteral("startDate")))
-        && looseEquals(a.expireDate, b.value(QStringLiteral("expireDate")))
-        && looseEquals(a.collectStatistics ? 1.0 : 0.0, stats)
-        && windowEquals(a.startReccurenceTime, b.value(QStringLiteral("startReccurenceTime")))
-        && windowEquals(a.expireReccurenceTime, b.value(QStringLiteral("expireReccurenceTime")))
-        && windowEquals(a.selectedReccurenceDays, b.value(QStringLiteral("selectedReccurenceDays")))
-        && ObjectsUtil::zeroNaNEquals(a.modified, ValueReadings::number(b, QStringLiteral("modified")));
+    return std::all_of(std::begin(FIELDS), std::end(FIELDS),
+                       [&](const Field &f) { return !f.compared || equalsAnswered(a, f, b.value(f.key)); });
 }
 
 bool PlaylistItemVO::listEquals(const PlaylistItemList &a, const QJsonArray &b)
@@ -225,16 +428,8 @@ bool PlaylistItemVO::listEquals(const PlaylistItemList &a, const QJsonArray &b)
 
 bool PlaylistItemVO::sameItem(const PlaylistItemVO &a, const PlaylistItemVO &b)
 {
-    return sameText(a.creativeKey, b.creativeKey)
-        && sameNumber(a.orderKey, b.orderKey)
-        && sameNumber(a.duration, b.duration)
-        && sameText(a.startDate, b.startDate)
-        && sameText(a.expireDate, b.expireDate)
-        && a.collectStatistics == b.collectStatistics
-        && a.startReccurenceTime == b.startReccurenceTime
-        && a.expireReccurenceTime == b.expireReccurenceTime
-        && a.selectedReccurenceDays == b.selectedReccurenceDays
-        && ObjectsUtil::zeroNaNEquals(a.modified, b.modified);
+    return std::all_of(std::begin(FIELDS), std::end(FIELDS),
+                       [&](const Field &f) { return !f.compared || sameField(a, b, f); });
 }
 
 bool PlaylistItemVO::sameList(const PlaylistItemList &a, const PlaylistItemList &b)
@@ -250,55 +445,26 @@ bool PlaylistItemVO::sameList(const PlaylistItemList &a, const PlaylistItemList 
 
 PlaylistItemVOPtr PlaylistItemVO::clone()
 {
-    auto copy = std::make_shared<PlaylistItemVO>();
-    copy->duration = duration;
-    copy->orderKey = orderKey;
-    copy->creativeKey = creativeKey;
-    copy->playlistKey = playlistKey;
-    copy->expireDate = expireDate;
-    copy->startDate = startDate;
-    copy->startReccurenceTime = startReccurenceTime;
-    copy->expireReccurenceTime = expireReccurenceTime;
-    copy->selectedReccurenceDays = selectedReccurenceDays;
-    copy->modified = modified;
+    PlaylistItemVOPtr copy(new PlaylistItemVO(*this));
     copy->setContentChanged(contentChanged());
-    copy->collectStatistics = collectStatistics;
-    copy->setCreativeProperties(creativeProperties());
     return copy;
 }
 
 QJsonObject PlaylistItemVO::playlistItemToObject() const
 {
-    const auto text = [](const QString &t) { return t.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(t); };
-    const auto window = [](qint32 v) { return v == -1 ? QJsonValue(QJsonValue::Null) : QJsonValue(v); };
-    const bool wholeStamp = std::trunc(modified) == modified && modified >= std::numeric_limits<qint32>::min()
-        && modified <= std::numeric_limits<qint32>::max();
     QJsonObject o;
-    o.insert(QStringLiteral("duration"), duration);
-    o.insert(QStringLiteral("orderKey"), orderKey);
-    o.insert(QStringLiteral("creativeKey"), text(creativeKey));
-    o.insert(QStringLiteral("playlistKey"), text(playlistKey));
-    o.insert(QStringLiteral("expireDate"), text(expireDate));
-    o.insert(QStringLiteral("startDate"), text(startDate));
-    o.insert(QStringLiteral("startReccurenceTime"), window(startReccurenceTime));
-    o.insert(QStringLiteral("expireReccurenceTime"), window(expireReccurenceTime));
-    o.insert(QStringLiteral("selectedReccurenceDays"), window(selectedReccurenceDays));
-    o.insert(QStringLiteral("modified"), wholeStamp ? QJsonValue(modified) : QJsonValue(QJsonValue::Null));
-    o.insert(QStringLiteral("collectStatistics"), collectStatistics);
-    o.insert(QStringLiteral("creativeProperties"), text(creativeProperties()));
+    for (const Field &f : FIELDS) {
+        if (f.answered)
+            o.insert(f.key, objectValue(*this, f));
+    }
     return o;
 }
 
 void PlaylistItemVO::writeStored(QDataStream &out) const
 {
-    out << STORED_VERSION << duration << orderKey;
-    writeText(out, creativeKey);
-    writeText(out, playlistKey);
-    out << startReccurenceTime << expireReccurenceTime << selectedReccurenceDays << modified << collectStatistics
-        << suspendContentUpdate;
-    writeText(out, expireDate);
-    writeText(out, startDate);
-    writeText(out, creativeProperties());
+    out << STORED_VERSION;
+    for (const Field &f : FIELDS)
+        writeField(out, *this, f);
 }
 
 PlaylistItemVOPtr PlaylistItemVO::readStored(QDataStream &in)
@@ -310,14 +476,8 @@ PlaylistItemVOPtr PlaylistItemVO::readStored(QDataStream &in)
     if (version != STORED_VERSION)
         throw std::runtime_error("stored playlist item: unknown version " + std::to_string(version));
     auto item = std::make_shared<PlaylistItemVO>();
-    in >> item->duration >> item->orderKey;
-    item->creativeKey = readStoredText(in);
-    item->playlistKey = readStoredText(in);
-    in >> item->startReccurenceTime >> item->expireReccurenceTime >> item->selectedReccurenceDays >> item->modified
-        >> item->collectStatistics >> item->suspendContentUpdate;
-    item->expireDate = readStoredText(in);
-    item->startDate = readStoredText(in);
-    item->setCreativeProperties(readStoredText(in));
+    for (const Field &f : FIELDS)
+        readField(in, *item, f);
     if (in.status() != QDataStream::Ok)
         throw std::runtime_error("stored playlist item: short read");
     return item;

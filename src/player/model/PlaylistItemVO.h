@@ -45,7 +45,6 @@ public:
     static PlaylistItemList listFromAnswer(const QJsonArray &items);
     static constexpr qsizetype MAX_ITEMS = 10000;
 
-    PlaylistItemVO(const PlaylistItemVO &) = delete;
     PlaylistItemVO &operator=(const PlaylistItemVO &) = delete;
 
     double duration = std::numeric_limits<double>::quiet_NaN();
@@ -110,6 +109,10 @@ public:
     static std::optional<PlaylistItemList> listFromStored(const QVariant &stored);
 
 private:
+    // The members read from answers; the content flags stay at their
+    // defaults. Private: records are shared, clone() makes a new one.
+    PlaylistItemVO(const PlaylistItemVO &other);
+
     QString contentChangedKey() const { return creativeKey + CONTENT_CHANGED_SUFFIX; }
 
     std::optional<ItemProperties> m_itemProperties;
