@@ -26,14 +26,6 @@ bool sameText(const QString &a, const QString &b)
 {
     return a.isNull() == b.isNull() && a == b;
 }
-
-void setInsets(QQuickItem *item, double inset)
-{
-    if (!item)
-        return;
-    if (auto *anchors = item->property("anchors").value<QObject *>())
-        anchors->setProperty("margins", inset);
-}
 } // namespace
 
 CreativePlayer::CreativePlayer(QQuickItem *parent)
@@ -145,8 +137,9 @@ void CreativePlayer::updateFrame()
 
     if (!platform::graphics::sameNumber(weight, m_lastStrokeWeight)) {
         m_lastStrokeWeight = weight;
-        setInsets(backgroundGroup, std::max(weight / 2 - 1, 0.0));
-        setInsets(partItem("contentGroup"), weight);
+        m_backgroundInset = std::max(weight / 2 - 1, 0.0);
+        m_contentInset = weight;
+        emit insetsChanged();
     }
 }
 

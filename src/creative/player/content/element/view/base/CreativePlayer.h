@@ -40,6 +40,10 @@ class CreativePlayer : public tolmaren::platform::SkinnableComponent
     Q_PROPERTY(bool loadingVisible READ loadingVisible WRITE writeLoadingVisible NOTIFY loadingVisibleChanged)
     Q_PROPERTY(QString error READ error WRITE setError NOTIFY errorChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
+    // How far the skin's background and content layers stand in from the
+    // view's edges, so that a thick frame never covers the content.
+    Q_PROPERTY(qreal backgroundInset READ backgroundInset NOTIFY insetsChanged)
+    Q_PROPERTY(qreal contentInset READ contentInset NOTIFY insetsChanged)
 public:
     using Record = model::base::CreativePlayerVO;
     using RecordPtr = model::base::CreativePlayerVOPtr;
@@ -90,6 +94,9 @@ public:
     void setError(const QString &error);
     bool hasError() const { return !m_error.isEmpty(); }
 
+    qreal backgroundInset() const { return m_backgroundInset; }
+    qreal contentInset() const { return m_contentInset; }
+
     // The error that stopped the view's initialisation, once.
     std::exception_ptr takeInitializationError();
 
@@ -99,6 +106,7 @@ signals:
     void selectedChanged();
     void loadingVisibleChanged();
     void errorChanged();
+    void insetsChanged();
     // The event "CreativePlayerError": a fault that does not bubble.
     void creativePlayerError(const QString &faultCode, const QString &faultString);
 
@@ -134,6 +142,8 @@ private:
     bool m_initialized = false;
     bool m_initializing = false;
     double m_lastStrokeWeight = 0;
+    qreal m_backgroundInset = 0;
+    qreal m_contentInset = 0;
     bool m_displayOnly = false;
     bool m_loadingVisible = false;
     bool m_selected = false;

@@ -3,8 +3,8 @@ import Tolmaren
 
 // The skin of every element view: the background layer at the back, then the
 // content layer, then the frame layer, all clipped to the element's bounds.
-// The view insets the background and content layers when its frame is thick,
-// so the frame (the outer w pixels) never covers the content. What a derived
+// The host's insets keep the background and content layers clear of a thick
+// frame, so the frame (the outer w pixels) never covers the content. What a derived
 // skin declares lands in the content layer.
 Item {
     id: skin
@@ -19,6 +19,7 @@ Item {
         id: backgroundGroup
         objectName: "backgroundGroup"
         anchors.fill: parent
+        anchors.margins: skin.hostComponent ? skin.hostComponent.backgroundInset : 0
 
         GraphicRect {
             objectName: "regularBackground"
@@ -34,6 +35,7 @@ Item {
         id: contentGroup
         objectName: "contentGroup"
         anchors.fill: parent
+        anchors.margins: skin.hostComponent ? skin.hostComponent.contentInset : 0
     }
     Item {
         objectName: "borderGroup"
