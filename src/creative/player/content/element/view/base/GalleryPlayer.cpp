@@ -5,10 +5,9 @@
 #include "log/Guarded.h"
 #include "log/ILogger.h"
 #include "platform/FadeEffect.h"
+#include "platform/ItemFill.h"
 #include "player/components/IMediaElement.h"
 #include "utils/EffectUtil.h"
-
-#include <QVariant>
 
 #include <algorithm>
 #include <exception>
@@ -17,14 +16,6 @@ namespace tolmaren::creative::player::content::element::view::base {
 
 using platform::FadeEffect;
 using tolmaren::player::components::IMediaElement;
-
-namespace {
-QObject *anchorsOf(QQuickItem *item)
-{
-    return item->property("anchors").value<QObject *>();
-}
-
-} // namespace
 
 GalleryPlayer::GalleryPlayer(IGalleryLoader *loader, QQuickItem *parent)
     : CreativePlayer(parent)
@@ -255,8 +246,7 @@ void GalleryPlayer::leaveItem()
 
 void GalleryPlayer::setupChildPlayer(QQuickItem *player, IGalleryItem *)
 {
-    if (QObject *anchors = anchorsOf(player))
-        anchors->setProperty("fill", QVariant::fromValue(player->parentItem()));
+    platform::ItemFill::fill(player);
     if (m_itemShown)
         playInEffect(player);
     m_itemShown = true;
@@ -296,8 +286,7 @@ void GalleryPlayer::removePlayer(QQuickItem *player)
     if (m_childInEffect && m_childInEffect->isPlaying(player))
         m_childInEffect->end(player);
     const auto takeOff = [this, player] {
-        if (QObject *anchors = anchorsOf(player))
-            anchors->setProperty("fill", QVariant());
+        platform::ItemFill::release(player);
         if (player->parentItem() == itemsParent())
             player->setParentItem(nullptr);
     };
