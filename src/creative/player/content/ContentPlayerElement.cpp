@@ -7,12 +7,9 @@
 #include "platform/DownloadItem.h"
 #include "platform/HttpFault.h"
 #include "platform/HttpRequest.h"
+#include "platform/ItemScale.h"
 #include "platform/Platform.h"
 #include "utils/DateUtils.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQmlListReference>
 
 #include <algorithm>
 #include <cmath>
@@ -402,21 +399,9 @@ void ContentPlayerElement::ensureRootScale(QQuickItem *root)
 {
     if (m_rootScale)
         return;
-    QQmlEngine *engine = SkinnableComponent::engine();
-    if (!engine)
-        return;
     // Two independent scales need a transform; the item's own scale is one.
-    QQmlComponent component(engine);
-    component.setData("import QtQuick\nScale {}\n", QUrl());
-    QObject *scale = component.create();
-    if (!scale) {
-        log->error(this, QStringLiteral("createChildren"), QStringLiteral("no scale for the root view: ") + component.errorString());
-        return;
-    }
-    QQmlEngine::setObjectOwnership(scale, QQmlEngine::CppOwnership);
-    scale->setParent(root);
-    QQmlListReference(root, "transform").append(scale);
-    m_rootScale = scale;
+    m_rootScale = new platform::ItemScale(root);
+    m_rootScale->appendToItem(root);
 }
 
 void ContentPlayerElement::updateLayout()
@@ -442,10 +427,8 @@ void ContentPlayerElement::updateLayout()
         }
     }
     root->setPosition(QPointF(left, top));
-    if (m_rootScale) {
-        m_rootScale->setProperty("xScale", sx);
-        m_rootScale->setProperty("yScale", sy);
-    }
+    if (m_rootScale)
+        m_rootScale->setScale(sx, sy);
 }
 
 void ContentPlayerElement::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

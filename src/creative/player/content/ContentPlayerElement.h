@@ -19,6 +19,7 @@ class ILogger;
 namespace tolmaren::platform {
 class DownloadItem;
 class DownloadQueue;
+class ItemScale;
 }
 
 namespace tolmaren::creative::player::content {
@@ -153,7 +154,7 @@ private:
     QPointer<platform::DownloadItem> m_downloadItem;
     std::shared_ptr<log::ILogger> log;
     platform::Timer m_durationTimer;
-    QPointer<QObject> m_rootScale;
+    QPointer<platform::ItemScale> m_rootScale;
     QMetaObject::Connection m_parentWidth;
     QMetaObject::Connection m_parentHeight;
     bool m_finalized = false;
