@@ -1,5 +1,7 @@
 #include "platform/PopUpLayer.h"
 
+#include "platform/IPopUp.h"
+
 namespace tolmaren::platform {
 
 namespace {
@@ -53,8 +55,8 @@ void PopUpLayer::markActive()
 {
     QQuickItem *top = activePopUp();
     for (QQuickItem *p : popUps())
-        if (p->metaObject()->indexOfProperty("active") >= 0)
-            p->setProperty("active", p == top);
+        if (auto *popUp = dynamic_cast<IPopUp *>(p))
+            popUp->setActive(p == top);
     emit activePopUpChanged();
 }
 

@@ -8,8 +8,7 @@ namespace tolmaren::platform {
 
 // The layer above the application's views on which pop-up windows stand. It
 // owns the pop-ups added to it, stacks the newest on top (the active one,
-// told through its `active` property when it has one) and lets input
-// through where no pop-up is.
+// told so when it is an IPopUp) and lets input through where no pop-up is.
 class PopUpLayer : public QQuickItem
 {
     Q_OBJECT
@@ -41,7 +40,7 @@ protected:
 
 private:
     void followParent();
-    // Tells each pop-up with an `active` property whether it is on top.
+    // Tells each IPopUp whether it is on top.
     void markActive();
 
     QList<QPointer<QQuickItem>> m_popUps;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/IPopUp.h"
 #include "platform/SkinnableComponent.h"
 
 #include <QColor>
@@ -12,7 +13,7 @@ namespace tolmaren::components::popup {
 // and an OK button, drawn by ErrorPopUpSkin. OK and the title bar's close
 // button announce close(); the owner removes the window, it never removes
 // itself. Title and line are plain text.
-class ErrorPopUp : public tolmaren::platform::SkinnableComponent
+class ErrorPopUp : public tolmaren::platform::SkinnableComponent, public tolmaren::platform::IPopUp
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,7 +39,7 @@ public:
     void setMessage(const QString &message);
     // False while another pop-up is active.
     bool active() const { return m_active; }
-    void setActive(bool active);
+    void setActive(bool active) override;
 
 signals:
     void titleChanged();
