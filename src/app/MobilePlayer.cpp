@@ -76,7 +76,12 @@ MobilePlayer::MobilePlayer(QObject *parent)
     : QObject(parent)
 {
     s_instance = this;
-    setFirstView([] { return new views::MobilePlayerHomeView(); });
+    setFirstView([this] {
+        auto *home = new views::MobilePlayerHomeView();
+        home->setFirstTimeRun(m_firstTimeRun);
+        connect(home, &views::MobilePlayerHomeView::firstTimeRunChanged, this, [this, home] { setFirstTimeRun(home->firstTimeRun()); });
+        return home;
+    });
     m_loaderManager = std::make_unique<manager::LoaderManager>(true);
     logger()->debug(this, QStringLiteral("MobilePlayer"), QStringLiteral("download queue created, file cache on"));
     m_serverManager = std::make_unique<manager::ServerManager>();
@@ -124,6 +129,14 @@ void MobilePlayer::setFirstTimeRun(bool on)
     emit firstTimeRunChanged();
 }
 
+void MobilePlayer::setBusy(bool on)
+{
+    if (on == m_busy)
+        return;
+    m_busy = on;
+    emit busyChanged();
+}
+
 void MobilePlayer::start(bool fullScreen)
 {
     if (m_started)
@@ -151,7 +164,7 @@ void MobilePlayer::onInitialize()
 void MobilePlayer::makeWindow()
 {
     QQmlComponent component(m_engine.get(), SkinnableComponent::moduleUrl(QStringLiteral("app/MobilePlayerWindow.qml")));
-    QObject *object = component.create();
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("application"), QVariant::fromValue(this)}});
     m_window.reset(qobject_cast<QQuickWindow *>(object));
     if (!m_window) {
         logger()->error(this, QStringLiteral("makeWindow"), QStringLiteral("window does not load: ") + component.errorString().trimmed());
@@ -171,6 +184,7 @@ void MobilePlayer::makeWindow()
     m_viewMenu->setParent(root);
     m_viewMenu->setParentItem(root);
     fill(m_viewMenu, root);
+    m_navigator->setViewMenu(m_viewMenu);
     m_popUpLayer = new platform::PopUpLayer(root);
     platform::PopUpLayer::setInstance(m_popUpLayer);
     m_window->installEventFilter(this);
@@ -180,10 +194,10 @@ void MobilePlayer::makeWindow()
     player::utils::ErrorPopUpService::setFactory([layer]() -> player::utils::IErrorPopUp * {
         return layer ? new components::popup::ErrorPopUpHandle(layer) : nullptr;
     });
-    QPointer<QObject> busy = m_window->findChild<QObject *>(QStringLiteral("busyIndicator"));
-    player::utils::BusyIndicator::setHandler([busy](bool on) {
-        if (busy)
-            busy->setProperty("running", on);
+    QPointer<MobilePlayer> self = this;
+    player::utils::BusyIndicator::setHandler([self](bool on) {
+        if (self)
+            self->setBusy(on);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -31,11 +32,15 @@ namespace tolmaren::app {
 class MobilePlayer : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the application is made by main")
     Q_MOC_INCLUDE("manager/LoaderManager.h")
     Q_MOC_INCLUDE("manager/ServerManager.h")
     Q_PROPERTY(tolmaren::manager::LoaderManager *loaderManager READ loaderManager CONSTANT)
     Q_PROPERTY(tolmaren::manager::ServerManager *serverManager READ serverManager CONSTANT)
     Q_PROPERTY(bool firstTimeRun READ firstTimeRun WRITE setFirstTimeRun NOTIFY firstTimeRunChanged)
+    // A request that asks for the busy indicator is pending; the window shows it.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     static constexpr const char *APPLICATION_ID = "com.tolmaren.player";
 
@@ -53,6 +58,7 @@ public:
     manager::ServerManager *serverManager() const { return m_serverManager.get(); }
     bool firstTimeRun() const { return m_firstTimeRun; }
     void setFirstTimeRun(bool on);
+    bool busy() const { return m_busy; }
 
     // Makes and shows the window, sends the initialization and opens the
     // first view. fullScreen: cover the whole screen (tests may keep a
@@ -70,6 +76,7 @@ public:
 signals:
     void initialize();
     void firstTimeRunChanged();
+    void busyChanged();
     void addedToStage();
 
 protected:
@@ -80,6 +87,7 @@ private:
     void onInitialize();
     void makeWindow();
     void showFullScreen();
+    void setBusy(bool on);
 
     platform::ViewNavigator::ViewFactory m_firstView;
     std::unique_ptr<manager::LoaderManager> m_loaderManager;
@@ -90,6 +98,7 @@ private:
     QPointer<platform::ViewMenu> m_viewMenu;
     QPointer<platform::PopUpLayer> m_popUpLayer;
     bool m_firstTimeRun = true;
+    bool m_busy = false;
     bool m_onStage = false;
     bool m_started = false;
 };

@@ -1,8 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
+import Tolmaren
 
 Window {
+    id: window
+    required property MobilePlayer application
+
     width: 1024
     height: 768
     color: "black"
@@ -12,7 +16,7 @@ Window {
         objectName: "busyIndicator"
         anchors.centerIn: parent
         z: 900
-        running: false
+        running: window.application.busy
         visible: running
     }
 }
