@@ -2,6 +2,7 @@
 
 #include "platform/SkinnableComponent.h"
 #include "platform/View.h"
+#include "platform/ViewMenu.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -18,7 +19,8 @@ namespace tolmaren::platform {
 // one it covers, popping makes the one below anew with its data object. A
 // push or pop asked for while a change is under way (by a view's creation or
 // activation handlers) runs right after it; one asked for before the
-// navigator stands in a scene runs when it does.
+// navigator stands in a scene runs when it does. Its views reach the
+// application's view menu through it.
 class ViewNavigator : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
     View *activeView() const { return m_active; }
     int length() const { return int(m_history.size()); }
 
+    ViewMenu *viewMenu() const { return m_viewMenu; }
+    void setViewMenu(ViewMenu *menu) { m_viewMenu = menu; }
+
 signals:
     void viewChanged();
 
@@ -65,6 +70,7 @@ private:
     std::vector<Entry> m_history;
     std::deque<Action> m_pending;
     QPointer<View> m_active;
+    QPointer<ViewMenu> m_viewMenu;
     bool m_busy = false;
 };
 

@@ -1,6 +1,5 @@
 #include "views/MobilePlayerHomeView.h"
 
-#include "app/MobilePlayer.h"
 #include "components/CustomButton.h"
 #include "components/CustomCheckBox.h"
 #include "components/CustomTextInput.h"
@@ -37,6 +36,14 @@ MobilePlayerHomeView::MobilePlayerHomeView(QQuickItem *parent)
 }
 
 MobilePlayerHomeView::~MobilePlayerHomeView() = default;
+
+void MobilePlayerHomeView::setFirstTimeRun(bool on)
+{
+    if (on == m_firstTimeRun)
+        return;
+    m_firstTimeRun = on;
+    emit firstTimeRunChanged();
+}
 
 QString MobilePlayerHomeView::demoScreenKey()
 {
@@ -86,14 +93,13 @@ void MobilePlayerHomeView::onCreationComplete()
     if (m_tiScreenKey)
         m_tiScreenKey->setText(m_store->value(QString::fromLatin1(SCREEN_KEY), QString()).toString());
 
-    app::MobilePlayer *application = app::MobilePlayer::instance();
-    const bool firstTimeRun = application && application->firstTimeRun();
+    const bool firstTimeRun = m_firstTimeRun;
     if (firstTimeRun && m_cbRunAutomatically && m_cbRunAutomatically->selected())
         play(true);
     if (!firstTimeRun)
         return;
     Platform::debugConsole(QStringLiteral("firstTimeRun set to false"));
-    application->setFirstTimeRun(false);
+    setFirstTimeRun(false);
     // A saved empty key counts as none.
     const bool keySaved = !m_store->value(QString::fromLatin1(SCREEN_KEY), QString()).toString().isEmpty();
     if (!keySaved && !PlayerBranding::instance().isBrandless() && m_tiScreenKey) {
@@ -183,9 +189,8 @@ void MobilePlayerHomeView::onTimerComplete()
 
 void MobilePlayerHomeView::openViewMenu()
 {
-    if (app::MobilePlayer *application = app::MobilePlayer::instance())
-        if (application->viewMenu())
-            application->viewMenu()->open(viewMenuItems());
+    if (navigator() && navigator()->viewMenu())
+        navigator()->viewMenu()->open(viewMenuItems());
 }
 
 void MobilePlayerHomeView::dropLongPressTimer()

@@ -21,9 +21,10 @@ namespace tolmaren::views {
 // The first view: the screen key, the run-automatically box and play. It
 // keeps the key and the box in the local store "runAutomatically", plays by
 // itself at launch when the box is ticked, fills in the demo screen key in
-// the branded build, and opens the view menu (paste, keyboard) on a long
-// press or a right click of the key field; the paste keys there paste as the
-// menu does.
+// the branded build, and opens its navigator's view menu (paste, keyboard) on
+// a long press or a right click of the key field; the paste keys there paste
+// as the menu does. Whoever makes the view tells it whether this is the
+// run's first home view (none: it is not) and hears when that has passed.
 class MobilePlayerHomeView : public tolmaren::platform::View
 {
     Q_OBJECT
@@ -47,6 +48,11 @@ public:
 
     QList<platform::ViewMenuItem> viewMenuItems() const override;
 
+    // The run's first home view: it may play by itself and fill in the demo
+    // key. Cleared (and announced) once the view has been made.
+    bool firstTimeRun() const { return m_firstTimeRun; }
+    void setFirstTimeRun(bool on);
+
     components::CustomTextInput *tiScreenKey() const { return m_tiScreenKey; }
     components::CustomCheckBox *cbRunAutomatically() const { return m_cbRunAutomatically; }
     components::CustomButton *btnPlay() const { return m_btnPlay; }
@@ -61,8 +67,11 @@ public:
     void onTouchBegin();
     void onTouchEnd();
     void onTimerComplete();
-    // Opens the application's view menu with this view's items.
+    // Opens the navigator's view menu with this view's items.
     void openViewMenu();
+
+signals:
+    void firstTimeRunChanged();
 
 protected:
     void onCreationComplete() override;
@@ -79,6 +88,7 @@ private:
     QPointer<components::CustomButton> m_btnPlay;
     std::unique_ptr<platform::LocalStore> m_store;
     platform::Timer *m_longPressTimer = nullptr;
+    bool m_firstTimeRun = false;
 };
 
 } // namespace tolmaren::views
