@@ -4,7 +4,6 @@
 #include "creative/player/content/ContentPlayerElement.h"
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "log/Logger.h"
-#include "manager/ServerManager.h"
 #include "platform/FadeEffect.h"
 #include "platform/Scheduler.h"
 #include "platform/Timer.h"
@@ -125,7 +124,7 @@ void ScreenPlayerPlaylist::addPlaylistItem(const PlaylistItemVOPtr &item)
         const std::optional<QString> segment = utils::UrlUtil::pathSegment(key);
         if (!segment)
             return std::nullopt;
-        return CreativeUtils::createUrl(manager::ServerManager::PLAYER_SERVER, path, *segment);
+        return CreativeUtils::createUrl(m_playerServer, path, *segment);
     };
 
     if (kind == QLatin1String(CreativeConst::CREATIVE_IMAGE)) {

@@ -47,6 +47,11 @@ public:
     explicit ScreenPlayerPlaylist(QQuickItem *parent = nullptr);
     ~ScreenPlayerPlaylist() override;
 
+    // The player back end's base address, which the elements' addresses
+    // start with; the builder hands it in before it adds items.
+    QString playerServer() const { return m_playerServer; }
+    void setPlayerServer(const QString &address) { m_playerServer = address; }
+
     // Builds the element of one item and appends it; an item of a kind
     // without an element, or without a creative key, is logged and left out.
     void addPlaylistItem(const model::PlaylistItemVOPtr &item);
@@ -110,6 +115,7 @@ private:
     void endFades();
 
     std::shared_ptr<log::ILogger> log;
+    QString m_playerServer;
     std::optional<QList<Entry>> m_playlist;
     int m_selectedIndex = -1;
     bool m_playing = false;

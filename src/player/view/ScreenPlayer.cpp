@@ -2,6 +2,7 @@
 
 #include "log/Logger.h"
 #include "log/LogsManager.h"
+#include "manager/ServerManager.h"
 #include "platform/FadeEffect.h"
 #include "platform/Timer.h"
 #include "player/components/ImageElement.h"
@@ -84,6 +85,7 @@ void ScreenPlayer::setPlaylistItems(const model::PlaylistItemList &items)
         return;
     m_playlistItems = items;
     log->tracemsg(this, QStringLiteral("updateScreenPlayerPlaylist"));
+    m_playlist->setPlayerServer(manager::ServerManager::PLAYER_SERVER);
     m_playlist->clearPlaylist();
     double total = 0;
     for (const model::PlaylistItemVOPtr &item : items) {

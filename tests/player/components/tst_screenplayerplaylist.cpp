@@ -1,6 +1,5 @@
 #include "creative/player/content/ContentPlayerElement.h"
 #include "manager/LoaderManager.h"
-#include "manager/ServerManager.h"
 #include "platform/DownloadItem.h"
 #include "platform/FadeEffect.h"
 #include "player/components/ImageElement.h"
@@ -40,9 +39,11 @@ class TestScreenPlayerPlaylist : public QObject
     test::VirtualClock clock;
     std::unique_ptr<manager::LoaderManager> queue;
 
-    // A component playing a list of pictures (and whatever else is given).
+    // A component playing a list of pictures (and whatever else is given),
+    // its addresses on the test's server.
     void build(ScreenPlayerPlaylist &p, const QStringList &keys)
     {
+        p.setPlayerServer(SERVER);
         p.clearPlaylist();
         for (const QString &key : keys)
             p.addPlaylistItem(test::item(test::itemObject(key)));
@@ -51,7 +52,6 @@ class TestScreenPlayerPlaylist : public QObject
 private slots:
     void initTestCase()
     {
-        manager::ServerManager::PLAYER_SERVER = SERVER;
         queue = std::make_unique<manager::LoaderManager>(false);
     }
     void cleanupTestCase() { queue.reset(); }
