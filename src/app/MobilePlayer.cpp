@@ -14,6 +14,7 @@
 #include "mobile/player/ANEICSHandler.h"
 #include "mobile/player/ICSHandler.h"
 #include "mobile/player/MobileClipboard.h"
+#include "platform/ItemFill.h"
 #include "platform/MemoryTuning.h"
 #include "platform/PopUpLayer.h"
 #include "platform/RendererChoice.h"
@@ -44,14 +45,6 @@ const std::shared_ptr<log::ILogger> &logger()
 {
     static const auto l = log::Logger::getLogger(QStringLiteral("tolmaren::app::MobilePlayer"));
     return l;
-}
-
-// Keeps the item the size of the window's content.
-void fill(QQuickItem *item, QQuickItem *root)
-{
-    item->setSize(root->size());
-    QObject::connect(root, &QQuickItem::widthChanged, item, [item, root] { item->setWidth(root->width()); });
-    QObject::connect(root, &QQuickItem::heightChanged, item, [item, root] { item->setHeight(root->height()); });
 }
 } // namespace
 
@@ -178,12 +171,12 @@ void MobilePlayer::makeWindow()
     QQuickItem *root = m_window->contentItem();
     m_navigator = new platform::ViewNavigator();
     m_navigator->setParentItem(root);
-    fill(m_navigator, root);
+    platform::ItemFill::fill(m_navigator);
     // Joins the scene once built, so that its skin is made.
     m_viewMenu = new platform::ViewMenu();
     m_viewMenu->setParent(root);
     m_viewMenu->setParentItem(root);
-    fill(m_viewMenu, root);
+    platform::ItemFill::fill(m_viewMenu);
     m_navigator->setViewMenu(m_viewMenu);
     m_popUpLayer = new platform::PopUpLayer(root);
     platform::PopUpLayer::setInstance(m_popUpLayer);
