@@ -1,40 +1,35 @@
 #include "creative/player/content/element/model/FtpPlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model {
 
-using base::RecordValues;
-using utils::ValueReadings;
+using base::FieldKinds;
 
 FtpPlayerVO::FtpPlayerVO(const QJsonValue &record) : CreativePlayerVO(record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    hostId = ValueReadings::text(o, QStringLiteral("hostId"));
-    userId = ValueReadings::text(o, QStringLiteral("userId"));
-    pswdId = ValueReadings::text(o, QStringLiteral("pswdId"));
-    dirId = ValueReadings::text(o, QStringLiteral("dirId"));
-    refreshInterval = ValueReadings::number(o, QStringLiteral("refreshInterval"));
-    elementDuration = ValueReadings::number(o, QStringLiteral("elementDuration"));
-    pattern = ValueReadings::text(o, QStringLiteral("pattern"));
-    sortByName = ValueReadings::flag(o, QStringLiteral("sortByName"));
+    fields().read(*this, record);
 }
 
 QJsonObject FtpPlayerVO::toVO(QJsonObject target) const
 {
-    target = CreativePlayerVO::toVO(target);
-    target.insert(QStringLiteral("hostId"), RecordValues::fromText(hostId));
-    target.insert(QStringLiteral("userId"), RecordValues::fromText(userId));
-    target.insert(QStringLiteral("pswdId"), RecordValues::fromText(pswdId));
-    target.insert(QStringLiteral("dirId"), RecordValues::fromText(dirId));
-    target.insert(QStringLiteral("refreshInterval"), refreshInterval);
-    target.insert(QStringLiteral("elementDuration"), elementDuration);
-    target.insert(QStringLiteral("pattern"), RecordValues::fromText(pattern));
-    target.insert(QStringLiteral("sortByName"), sortByName);
-    return target;
+    return fields().write(*this, CreativePlayerVO::toVO(target));
+}
+
+const base::RecordFields<FtpPlayerVO> &FtpPlayerVO::fields()
+{
+    static const base::RecordFields<FtpPlayerVO> table{
+        {QStringLiteral("hostId"), &FtpPlayerVO::hostId, FieldKinds::text()},
+        {QStringLiteral("userId"), &FtpPlayerVO::userId, FieldKinds::text()},
+        {QStringLiteral("pswdId"), &FtpPlayerVO::pswdId, FieldKinds::text()},
+        {QStringLiteral("dirId"), &FtpPlayerVO::dirId, FieldKinds::text()},
+        {QStringLiteral("refreshInterval"), &FtpPlayerVO::refreshInterval, FieldKinds::number()},
+        {QStringLiteral("elementDuration"), &FtpPlayerVO::elementDuration, FieldKinds::number()},
+        {QStringLiteral("pattern"), &FtpPlayerVO::pattern, FieldKinds::text()},
+        {QStringLiteral("sortByName"), &FtpPlayerVO::sortByName, FieldKinds::flag()},
+    };
+    return table;
 }
 
 void FtpPlayerVO::setFtpProperties(const std::optional<QString> &hostId_, const std::optional<QString> &userId_,

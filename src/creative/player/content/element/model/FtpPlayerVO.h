@@ -34,6 +34,9 @@ public:
     // File-name patterns separated by ";".
     std::optional<QString> pattern = QStringLiteral("*.jpg;*.png;*.gif");
     bool sortByName = true;
+
+private:
+    static const base::RecordFields<FtpPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -1,28 +1,29 @@
 #include "creative/player/content/element/model/GamePlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model {
 
-using base::RecordValues;
-using utils::ValueReadings;
+using base::FieldKinds;
 
 GamePlayerVO::GamePlayerVO(const QJsonValue &record) : ContentPlayerVO(record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    gameName = ValueReadings::text(o, QStringLiteral("gameName"));
-    port = ValueReadings::wholeNumber(o, QStringLiteral("port"));
+    fields().read(*this, record);
 }
 
 QJsonObject GamePlayerVO::toVO(QJsonObject target) const
 {
-    target = ContentPlayerVO::toVO(target);
-    target.insert(QStringLiteral("gameName"), RecordValues::fromText(gameName));
-    target.insert(QStringLiteral("port"), port);
-    return target;
+    return fields().write(*this, ContentPlayerVO::toVO(target));
+}
+
+const base::RecordFields<GamePlayerVO> &GamePlayerVO::fields()
+{
+    static const base::RecordFields<GamePlayerVO> table{
+        {QStringLiteral("gameName"), &GamePlayerVO::gameName, FieldKinds::text()},
+        {QStringLiteral("port"), &GamePlayerVO::port, FieldKinds::wholeNumber()},
+    };
+    return table;
 }
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -21,6 +21,9 @@ public:
 
     std::optional<QString> gameName;
     qint32 port = 9999;
+
+private:
+    static const base::RecordFields<GamePlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

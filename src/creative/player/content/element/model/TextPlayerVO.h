@@ -27,6 +27,9 @@ public:
     std::optional<QString> text = QString();
     base::TextFormatData textFormat;
     std::optional<QString> textFlowSettings = QString();
+
+private:
+    static const base::RecordFields<TextPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

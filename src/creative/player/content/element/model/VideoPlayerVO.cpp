@@ -1,31 +1,30 @@
 #include "creative/player/content/element/model/VideoPlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model {
 
-using base::RecordValues;
-using utils::ValueReadings;
+using base::FieldKinds;
 
 VideoPlayerVO::VideoPlayerVO(const QJsonValue &record) : MediaPlayerVO(record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    start = ValueReadings::number(o, QStringLiteral("start"));
-    end = ValueReadings::number(o, QStringLiteral("end"));
-    if (RecordValues::isSet(o, QStringLiteral("soundVolume")))
-        soundVolume = ValueReadings::number(o, QStringLiteral("soundVolume"));
+    fields().read(*this, record);
 }
 
 QJsonObject VideoPlayerVO::toVO(QJsonObject target) const
 {
-    target = MediaPlayerVO::toVO(target);
-    target.insert(QStringLiteral("start"), start);
-    target.insert(QStringLiteral("end"), end);
-    target.insert(QStringLiteral("soundVolume"), soundVolume);
-    return target;
+    return fields().write(*this, MediaPlayerVO::toVO(target));
+}
+
+const base::RecordFields<VideoPlayerVO> &VideoPlayerVO::fields()
+{
+    static const base::RecordFields<VideoPlayerVO> table{
+        {QStringLiteral("start"), &VideoPlayerVO::start, FieldKinds::number()},
+        {QStringLiteral("end"), &VideoPlayerVO::end, FieldKinds::number()},
+        {QStringLiteral("soundVolume"), &VideoPlayerVO::soundVolume, FieldKinds::numberIfSet()},
+    };
+    return table;
 }
 
 void VideoPlayerVO::setVideoPlayerProperties(double start_, double end_, double soundVolume_)

@@ -22,6 +22,9 @@ public:
     double start = std::numeric_limits<double>::quiet_NaN();
     double end = std::numeric_limits<double>::quiet_NaN();
     double soundVolume = std::numeric_limits<double>::quiet_NaN();
+
+private:
+    static const base::RecordFields<VideoPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -1,41 +1,32 @@
 #include "creative/player/content/element/model/WebPagePlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model {
 
-using base::RecordValues;
-using utils::ValueReadings;
-
-namespace {
-double numberOr(const QJsonValue &value, double fallback)
-{
-    return ValueReadings::isTrue(value) ? ValueReadings::number(value) : fallback;
-}
-} // namespace
+using base::FieldKinds;
 
 WebPagePlayerVO::WebPagePlayerVO(const QJsonValue &record) : ContentPlayerVO(record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    url = ValueReadings::text(o, QStringLiteral("url"));
-    reloadInterval = ValueReadings::number(o, QStringLiteral("reloadInterval"));
-    offsetX = numberOr(o.value(QStringLiteral("offsetX")), 0);
-    offsetY = numberOr(o.value(QStringLiteral("offsetY")), 0);
-    zoom = numberOr(o.value(QStringLiteral("zoom")), 100);
+    fields().read(*this, record);
 }
 
 QJsonObject WebPagePlayerVO::toVO(QJsonObject target) const
 {
-    target = ContentPlayerVO::toVO(target);
-    target.insert(QStringLiteral("url"), RecordValues::fromText(url));
-    target.insert(QStringLiteral("reloadInterval"), reloadInterval);
-    target.insert(QStringLiteral("offsetX"), offsetX);
-    target.insert(QStringLiteral("offsetY"), offsetY);
-    target.insert(QStringLiteral("zoom"), zoom);
-    return target;
+    return fields().write(*this, ContentPlayerVO::toVO(target));
+}
+
+const base::RecordFields<WebPagePlayerVO> &WebPagePlayerVO::fields()
+{
+    static const base::RecordFields<WebPagePlayerVO> table{
+        {QStringLiteral("url"), &WebPagePlayerVO::url, FieldKinds::text()},
+        {QStringLiteral("reloadInterval"), &WebPagePlayerVO::reloadInterval, FieldKinds::number()},
+        {QStringLiteral("offsetX"), &WebPagePlayerVO::offsetX, FieldKinds::numberOr(0)},
+        {QStringLiteral("offsetY"), &WebPagePlayerVO::offsetY, FieldKinds::numberOr(0)},
+        {QStringLiteral("zoom"), &WebPagePlayerVO::zoom, FieldKinds::numberOr(100)},
+    };
+    return table;
 }
 
 void WebPagePlayerVO::setWebPageProperties(const std::optional<QString> &url_, double reloadInterval_,

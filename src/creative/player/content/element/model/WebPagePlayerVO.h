@@ -27,6 +27,9 @@ public:
     double offsetX = 0;
     double offsetY = 0;
     double zoom = 100; // percent
+
+private:
+    static const base::RecordFields<WebPagePlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -2,14 +2,13 @@
 
 #include "creative/player/content/element/model/ElementClassTable.h"
 #include "creative/player/content/element/model/base/RecordDepthError.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
 #include "creative/player/content/element/model/base/RecordError.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 #include "creative/player/content/element/model/base/RecordText.h"
-#include "creative/player/content/element/model/base/RecordValues.h"
 #include "utils/ColorObjectUtil.h"
 #include "utils/ObjectsUtil.h"
 #include "utils/ValueReadings.h"
-
-#include <cmath>
 
 namespace tolmaren::creative::player::content::element::model::base {
 
@@ -35,24 +34,44 @@ public:
     DepthGuard(const DepthGuard &) = delete;
     DepthGuard &operator=(const DepthGuard &) = delete;
 };
+
+// A value that does not read as true gives none; none writes nothing.
+FieldKind<std::optional<platform::graphics::Fill>> fillKind()
+{
+    return {[](const QJsonValue &value, const std::optional<platform::graphics::Fill> &) {
+                return ColorObjectUtil::fillFromVO(value);
+            },
+            [](const std::optional<platform::graphics::Fill> &fill, const QJsonValue &) -> QJsonValue {
+                const std::optional<QJsonObject> o = ColorObjectUtil::fillToVO(fill);
+                return o ? QJsonValue(*o) : QJsonValue(QJsonValue::Undefined);
+            }};
+}
+
+FieldKind<std::optional<platform::graphics::Stroke>> strokeKind()
+{
+    return {[](const QJsonValue &value, const std::optional<platform::graphics::Stroke> &) {
+                return ColorObjectUtil::strokeFromVO(value);
+            },
+            [](const std::optional<platform::graphics::Stroke> &stroke, const QJsonValue &) -> QJsonValue {
+                const std::optional<QJsonObject> o = ColorObjectUtil::strokeToVO(stroke);
+                return o ? QJsonValue(*o) : QJsonValue(QJsonValue::Undefined);
+            }};
+}
+
+// False only for a set value whose number is 0: false, 0, "0", ""; only
+// false is written.
+FieldKind<bool> keepAspectRatioKind()
+{
+    return {[](const QJsonValue &value, bool) {
+                return value.isUndefined() || value.isNull() || ValueReadings::number(value) != 0;
+            },
+            [](bool keep, const QJsonValue &) { return keep ? QJsonValue(QJsonValue::Undefined) : QJsonValue(false); }};
+}
 } // namespace
 
 CreativePlayerVO::CreativePlayerVO(const QJsonValue &record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    top = ValueReadings::number(o, QStringLiteral("top"));
-    left = ValueReadings::number(o, QStringLiteral("left"));
-    width = ValueReadings::number(o, QStringLiteral("width"));
-    height = ValueReadings::number(o, QStringLiteral("height"));
-    // A value that does not read as true gives none.
-    backgroundFill = ColorObjectUtil::fillFromVO(o.value(QStringLiteral("backgroundFill")));
-    frameStroke = ColorObjectUtil::strokeFromVO(o.value(QStringLiteral("frameStroke")));
-    // False only for a set value whose number is 0: false, 0, "0", "".
-    keepAspectRatio = !(RecordValues::isSet(o, QStringLiteral("keepAspectRatio"))
-                        && ValueReadings::number(o, QStringLiteral("keepAspectRatio")) == 0);
-    timelineDuration = ValueReadings::number(o, QStringLiteral("timelineDuration"));
+    fields().read(*this, record);
 }
 
 CreativePlayerVO::~CreativePlayerVO() = default;
@@ -77,20 +96,25 @@ QString CreativePlayerVO::objectType() const
 
 QJsonObject CreativePlayerVO::toVO(QJsonObject target) const
 {
-    target.insert(QStringLiteral("top"), top);
-    target.insert(QStringLiteral("left"), left);
-    target.insert(QStringLiteral("width"), width);
-    target.insert(QStringLiteral("height"), height);
-    if (const std::optional<QJsonObject> fill = ColorObjectUtil::fillToVO(backgroundFill))
-        target.insert(QStringLiteral("backgroundFill"), *fill);
-    if (const std::optional<QJsonObject> stroke = ColorObjectUtil::strokeToVO(frameStroke))
-        target.insert(QStringLiteral("frameStroke"), *stroke);
-    target.insert(QStringLiteral("objectType"), objectType());
-    if (!keepAspectRatio)
-        target.insert(QStringLiteral("keepAspectRatio"), false);
-    target.insert(QStringLiteral("timelineDuration"),
-                  std::isnan(timelineDuration) ? QJsonValue(QJsonValue::Null) : QJsonValue(timelineDuration));
-    return target;
+    return fields().write(*this, target);
+}
+
+const RecordFields<CreativePlayerVO> &CreativePlayerVO::fields()
+{
+    static const RecordFields<CreativePlayerVO> table{
+        {QStringLiteral("top"), &CreativePlayerVO::top, FieldKinds::number()},
+        {QStringLiteral("left"), &CreativePlayerVO::left, FieldKinds::number()},
+        {QStringLiteral("width"), &CreativePlayerVO::width, FieldKinds::number()},
+        {QStringLiteral("height"), &CreativePlayerVO::height, FieldKinds::number()},
+        {QStringLiteral("backgroundFill"), &CreativePlayerVO::backgroundFill, fillKind()},
+        {QStringLiteral("frameStroke"), &CreativePlayerVO::frameStroke, strokeKind()},
+        {nullptr, [](const CreativePlayerVO &vo, QJsonObject &target) {
+             target.insert(QStringLiteral("objectType"), vo.objectType());
+         }},
+        {QStringLiteral("keepAspectRatio"), &CreativePlayerVO::keepAspectRatio, keepAspectRatioKind()},
+        {QStringLiteral("timelineDuration"), &CreativePlayerVO::timelineDuration, FieldKinds::numberOrNull()},
+    };
+    return table;
 }
 
 QString CreativePlayerVO::toString() const

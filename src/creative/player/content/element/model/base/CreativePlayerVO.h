@@ -13,6 +13,9 @@
 
 namespace tolmaren::creative::player::content::element::model::base {
 
+template <class Owner>
+class RecordFields;
+
 // The base of the element data classes: position, size, background fill,
 // frame stroke, aspect flag and slide-show time of any element. Built from
 // an element record (every key read by its value reading, absent keys
@@ -67,6 +70,9 @@ public:
     bool keepAspectRatio = false;
     // Seconds the element stays on screen as a child of a slide show.
     double timelineDuration = std::numeric_limits<double>::quiet_NaN();
+
+private:
+    static const RecordFields<CreativePlayerVO> &fields();
 };
 
 using CreativePlayerVOPtr = std::shared_ptr<CreativePlayerVO>;

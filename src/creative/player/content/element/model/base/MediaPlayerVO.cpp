@@ -1,29 +1,28 @@
 #include "creative/player/content/element/model/base/MediaPlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model::base {
 
-using utils::ValueReadings;
-
 MediaPlayerVO::MediaPlayerVO(const QJsonValue &record) : ContentPlayerVO(record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    mediaKey = ValueReadings::text(o, QStringLiteral("mediaKey"));
-    dataSize = ValueReadings::wholeNumber(o, QStringLiteral("dataSize"));
-    mediaCreativeType = ValueReadings::text(o, QStringLiteral("mediaType"));
+    fields().read(*this, record);
 }
 
 QJsonObject MediaPlayerVO::toVO(QJsonObject target) const
 {
-    target = ContentPlayerVO::toVO(target);
-    target.insert(QStringLiteral("mediaKey"), RecordValues::fromText(mediaKey));
-    target.insert(QStringLiteral("dataSize"), dataSize);
-    target.insert(QStringLiteral("mediaType"), RecordValues::fromText(mediaCreativeType));
-    return target;
+    return fields().write(*this, ContentPlayerVO::toVO(target));
+}
+
+const RecordFields<MediaPlayerVO> &MediaPlayerVO::fields()
+{
+    static const RecordFields<MediaPlayerVO> table{
+        {QStringLiteral("mediaKey"), &MediaPlayerVO::mediaKey, FieldKinds::text()},
+        {QStringLiteral("dataSize"), &MediaPlayerVO::dataSize, FieldKinds::wholeNumber()},
+        {QStringLiteral("mediaType"), &MediaPlayerVO::mediaCreativeType, FieldKinds::text()},
+    };
+    return table;
 }
 
 void MediaPlayerVO::setMediaPlayerProperties(const std::optional<QString> &mediaKey_, qint32 dataSize_,

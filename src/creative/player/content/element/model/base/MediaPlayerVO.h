@@ -26,6 +26,9 @@ public:
     qint32 dataSize = 0;
     // From the record key `mediaType`.
     std::optional<QString> mediaCreativeType;
+
+private:
+    static const RecordFields<MediaPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::base

@@ -6,6 +6,9 @@
 
 namespace tolmaren::creative::player::content::element::model::base {
 
+template <class Owner>
+class RecordFields;
+
 // The base of the nested settings records that element records hold under
 // their own keys. Each is built from the value under its key (nothing, null
 // or a value that reads as false gives its defaults) and writes itself back.

@@ -1,34 +1,33 @@
 #include "creative/player/content/element/model/base/ShapeData.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model::base {
 
-using utils::ValueReadings;
-
 ShapeData::ShapeData(const QJsonValue &record) : PlayerDataVO(record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    data = ValueReadings::text(o, QStringLiteral("data"));
-    shapeType = ValueReadings::text(o, QStringLiteral("shapeType"));
-    shapeId = ValueReadings::text(o, QStringLiteral("shapeId"));
+    fields().read(*this, record);
 }
 
 QJsonObject ShapeData::toVO(QJsonObject target) const
 {
-    target = PlayerDataVO::toVO(target);
-    target.insert(QStringLiteral("data"), RecordValues::fromText(data));
-    target.insert(QStringLiteral("shapeType"), RecordValues::fromText(shapeType));
-    target.insert(QStringLiteral("shapeId"), RecordValues::fromText(shapeId));
-    return target;
+    return fields().write(*this, PlayerDataVO::toVO(target));
 }
 
 bool ShapeData::operator==(const ShapeData &other) const
 {
-    return data == other.data && shapeType == other.shapeType && shapeId == other.shapeId;
+    return fields().same(*this, other);
+}
+
+const RecordFields<ShapeData> &ShapeData::fields()
+{
+    static const RecordFields<ShapeData> table{
+        {QStringLiteral("data"), &ShapeData::data, FieldKinds::text()},
+        {QStringLiteral("shapeType"), &ShapeData::shapeType, FieldKinds::text()},
+        {QStringLiteral("shapeId"), &ShapeData::shapeId, FieldKinds::text()},
+    };
+    return table;
 }
 
 } // namespace tolmaren::creative::player::content::element::model::base

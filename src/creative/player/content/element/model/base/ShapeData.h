@@ -22,6 +22,9 @@ public:
     std::optional<QString> data;
     std::optional<QString> shapeType;
     std::optional<QString> shapeId = DEFAULT_SHAPE_ID;
+
+private:
+    static const RecordFields<ShapeData> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::base

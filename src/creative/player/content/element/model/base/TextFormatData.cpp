@@ -1,44 +1,36 @@
 #include "creative/player/content/element/model/base/TextFormatData.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 #include "platform/IStyleClient.h"
-#include "utils/ValueReadings.h"
 
 #include <cmath>
 
 namespace tolmaren::creative::player::content::element::model::base {
 
-using utils::ValueReadings;
-
 TextFormatData::TextFormatData(const QJsonValue &record) : PlayerDataVO(record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    fontWeight = ValueReadings::text(o, QStringLiteral("fontWeight"));
-    fontStyle = ValueReadings::text(o, QStringLiteral("fontStyle"));
-    fontFamily = ValueReadings::text(o, QStringLiteral("fontFamily"));
-    if (RecordValues::isSet(o, QStringLiteral("fontSize")))
-        fontSize = ValueReadings::number(o, QStringLiteral("fontSize"));
-    if (RecordValues::isSet(o, QStringLiteral("textColor")))
-        textColor = ValueReadings::unsignedNumber(o, QStringLiteral("textColor"));
-    textDecoration = ValueReadings::text(o, QStringLiteral("textDecoration"));
-    textAlign = ValueReadings::text(o, QStringLiteral("textAlign"));
-    textDirection = ValueReadings::text(o, QStringLiteral("textDirection"));
+    fields().read(*this, record);
 }
 
 QJsonObject TextFormatData::toVO(QJsonObject target) const
 {
-    target = PlayerDataVO::toVO(target);
-    target.insert(QStringLiteral("fontWeight"), RecordValues::fromText(fontWeight));
-    target.insert(QStringLiteral("fontStyle"), RecordValues::fromText(fontStyle));
-    target.insert(QStringLiteral("fontFamily"), RecordValues::fromText(fontFamily));
-    target.insert(QStringLiteral("fontSize"), fontSize);
-    target.insert(QStringLiteral("textColor"), double(textColor));
-    target.insert(QStringLiteral("textDecoration"), RecordValues::fromText(textDecoration));
-    target.insert(QStringLiteral("textAlign"), RecordValues::fromText(textAlign));
-    target.insert(QStringLiteral("textDirection"), RecordValues::fromText(textDirection));
-    return target;
+    return fields().write(*this, PlayerDataVO::toVO(target));
+}
+
+const RecordFields<TextFormatData> &TextFormatData::fields()
+{
+    static const RecordFields<TextFormatData> table{
+        {QStringLiteral("fontWeight"), &TextFormatData::fontWeight, FieldKinds::text()},
+        {QStringLiteral("fontStyle"), &TextFormatData::fontStyle, FieldKinds::text()},
+        {QStringLiteral("fontFamily"), &TextFormatData::fontFamily, FieldKinds::text()},
+        {QStringLiteral("fontSize"), &TextFormatData::fontSize, FieldKinds::numberIfSet()},
+        {QStringLiteral("textColor"), &TextFormatData::textColor, FieldKinds::unsignedIfSet()},
+        {QStringLiteral("textDecoration"), &TextFormatData::textDecoration, FieldKinds::text()},
+        {QStringLiteral("textAlign"), &TextFormatData::textAlign, FieldKinds::text()},
+        {QStringLiteral("textDirection"), &TextFormatData::textDirection, FieldKinds::text()},
+    };
+    return table;
 }
 
 namespace {

@@ -43,6 +43,9 @@ public:
     std::optional<QString> textDecoration = QStringLiteral("none");
     std::optional<QString> textAlign = QStringLiteral("center");
     std::optional<QString> textDirection = QStringLiteral("ltr");
+
+private:
+    static const RecordFields<TextFormatData> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::base
