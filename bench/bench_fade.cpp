@@ -1,9 +1,13 @@
-// Processor use and frame intervals of a loop of two photo-like pictures,
-// 5 s each with their 1400 ms fades, over 30 s of real time on a
-// 1920 x 1080 window, with Qt Quick on OpenGL and with its software renderer.
+// Processor use and frame intervals of a loop of three photo-like pictures
+// (one of the screen's size, one smaller, one of other proportions), 5 s each
+// with their 1400 ms fades, over 30 s of real time on a 1920 x 1080 window,
+// with Qt Quick on OpenGL and with its software renderer.
+// The "bare" scene cross-fades two plain full-window rectangles on the same
+// fades and timing, without the player: what the renderer and the window
+// system give at best.
 // Run it on a 1920 x 1080 screen (xvfb-run -a -s "-screen 0 1920x1080x24");
-// each renderer runs in a child process of this program ("run <renderer>").
-//   bench_fade [opengl|software]
+// each renderer runs in a child process of this program ("run <renderer> <scene>").
+//   bench_fade [opengl|software] [player|bare]
 #include "BenchSupport.h"
 
 #include "platform/FadeEffect.h"
@@ -15,10 +19,16 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "app/ImportQmlModule.h"
 
@@ -26,49 +36,121 @@ using namespace tolmaren;
 
 namespace {
 constexpr double MEASURED_MS = 30000;
+constexpr double SETTLE_MS = 7000;
+constexpr double TURN_MS = 5000;
+constexpr double FADE_MS = 1400;
 constexpr double SMOOTH_FRAME_MS = 20;
+// Longer than one and a half frames at 60 Hz: a frame was missed.
+constexpr double MISSED_FRAME_MS = 25;
 
-int measure(QGuiApplication &app)
+// What is on screen, and the fades it plays.
+struct Scene {
+    std::vector<platform::FadeEffect *> fades;
+    std::function<void()> end;
+};
+
+Scene playerScene(QQuickWindow &window, const QSize &screen)
 {
-    bench::UserFolder folder;
-    manager::LoaderManager queue(true);
-    const auto list = bench::cacheItems({{QStringLiteral("201.jpg"), bench::photoBytes(1)}, {QStringLiteral("202.jpg"), bench::photoBytes(2)}}, 5);
-    bench::useSkinEngine(&app);
+    auto folder = std::make_shared<bench::UserFolder>();
+    auto queue = std::make_shared<manager::LoaderManager>(true);
+    const auto list = bench::cacheItems({{QStringLiteral("201.jpg"), bench::photoBytes(1)},
+                                         {QStringLiteral("202.jpg"), bench::photoBytes(2, QSize(1280, 720))},
+                                         {QStringLiteral("203.jpg"), bench::photoBytes(3, QSize(1600, 1200))}},
+                                        TURN_MS / 1000);
+    auto *player = new player::view::ScreenPlayer;
+    player->setParentItem(window.contentItem());
+    player->setSize(screen);
+    player->setPlaylistItems(list);
+    player->startPlay();
+    auto *playlist = player->screenPlayerPlaylist();
+    return {{playlist->showEffect(), playlist->hideEffect()},
+            [player, folder, queue] {
+                player->destroy();
+                delete player;
+            }};
+}
 
+// Two opaque rectangles of the window's size; each turn the one below comes
+// on top and fades in while the other fades out, as the player's elements do.
+Scene bareScene(QQuickWindow &window, const QSize &screen)
+{
+    auto *engine = new QQmlEngine(&window);
+    auto *component = new QQmlComponent(engine, &window);
+    component->setData("import QtQuick\nRectangle {}", QUrl());
+    std::vector<QQuickItem *> layers;
+    for (const QColor colour : {QColor(200, 120, 40), QColor(40, 90, 200)}) {
+        auto *layer = qobject_cast<QQuickItem *>(component->create());
+        layer->setProperty("color", colour);
+        layer->setParentItem(window.contentItem());
+        layer->setSize(screen);
+        layers.push_back(layer);
+    }
+    auto *in = new platform::FadeEffect(FADE_MS, 0, 1, &window);
+    auto *out = new platform::FadeEffect(FADE_MS, 1, 0, &window);
+    auto *turn = new platform::Timer(TURN_MS, 0, &window);
+    auto shown = std::make_shared<int>(0);
+    QObject::connect(turn, &platform::Timer::timer, &window, [=] {
+        QQuickItem *leaving = layers[*shown];
+        *shown = 1 - *shown;
+        QQuickItem *coming = layers[*shown];
+        coming->stackAfter(leaving);
+        out->play(leaving);
+        in->play(coming);
+    });
+    turn->start();
+    return {{in, out}, [] {}};
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+int measure(QGuiApplication &app, const QString &sceneName)
+{
+    bench::useSkinEngine(&app);
     const QSize screen(1920, 1080);
     QQuickWindow window;
     window.setColor(Qt::black);
     window.resize(screen);
     window.show();
-    player::view::ScreenPlayer player;
-    player.setParentItem(window.contentItem());
-    player.setSize(screen);
-    player.setPlaylistItems(list);
-    player.startPlay();
-    // Past the first fade-in, so both pictures are decoded once.
-    const double settle = bench::wallMs() + 7000;
+    Scene scene = sceneName == QLatin1String("bare") ? bareScene(window, screen) : playerScene(window, screen);
+    // Past the start-up and the first fade-in.
+    const double settle = bench::wallMs() + SETTLE_MS;
     bench::runUntil([&] { return bench::wallMs() >= settle; });
 
-    auto *playlist = player.screenPlayerPlaylist();
-    const auto fading = [&] { return playlist->showEffect()->isPlaying() || playlist->hideEffect()->isPlaying(); };
+    // Intervals between frames as presented, from each frame of a fade to
+    // the next frame (the first frame of a fade follows a still picture, which
+    // is not redrawn). A threaded render loop reports its frames on its own
+    // thread: the fades' state reaches it through an atomic.
+    std::atomic<bool> fading = false;
+    for (platform::FadeEffect *fade : scene.fades)
+        for (auto signal : {&platform::FadeEffect::effectStart, &platform::FadeEffect::effectEnd})
+            QObject::connect(fade, signal, &window, [&] {
+                fading = std::any_of(scene.fades.begin(), scene.fades.end(), [](auto *f) { return f->isPlaying(); });
+            });
+    std::mutex readings;
     double lastSwap = -1;
-    int fadeFrames = 0, smoothFadeFrames = 0, frames = 0;
-    double worstFadeInterval = 0;
+    int swaps = 0, fadesSeen = 0;
+    std::vector<double> measured;
     bool wasFading = false;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
-        const double now = bench::wallMs();
-        ++frames;
-        // Intervals within a fade: the first frame of a fade follows a still picture.
-        const bool inFade = fading();
-        if (lastSwap >= 0 && inFade && wasFading) {
-            const double interval = now - lastSwap;
-            ++fadeFrames;
-            smoothFadeFrames += interval <= SMOOTH_FRAME_MS ? 1 : 0;
-            worstFadeInterval = qMax(worstFadeInterval, interval);
-        }
-        lastSwap = now;
-        wasFading = inFade;
-    });
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            const double now = bench::wallMs();
+            const bool inFade = fading;
+            const std::lock_guard lock(readings);
+            ++swaps;
+            if (lastSwap >= 0 && wasFading)
+                measured.push_back(now - lastSwap);
+            fadesSeen += inFade && !wasFading ? 1 : 0;
+            lastSwap = now;
+            wasFading = inFade;
+        },
+        Qt::DirectConnection);
     QEventLoop loop;
     const double cpu0 = bench::cpuMs();
     const double wall0 = bench::wallMs();
@@ -76,17 +158,25 @@ int measure(QGuiApplication &app)
     loop.exec();
     const double cpu = bench::cpuMs() - cpu0;
     const double wall = bench::wallMs() - wall0;
+    readings.lock();
+    const std::vector<double> intervals = measured;
+    const int frames = swaps, fades = fadesSeen;
+    readings.unlock();
+    const auto smooth = std::count_if(intervals.begin(), intervals.end(), [](double i) { return i <= SMOOTH_FRAME_MS; });
+    const auto missed = std::count_if(intervals.begin(), intervals.end(), [](double i) { return i > MISSED_FRAME_MS; });
     const auto api = window.rendererInterface()->graphicsApi();
-    std::printf("%s renderer: %.1f %% of a core over %.0f s; %d frames, %d during fades, %.1f %% of them within %.0f ms "
-                "(worst %.0f ms); peak resident %ld kB, anonymous now %ld kB\n",
-                api == QSGRendererInterface::Software ? "software" : "OpenGL", 100 * cpu / wall, wall / 1000, frames, fadeFrames,
-                fadeFrames ? 100.0 * smoothFadeFrames / fadeFrames : 0.0, SMOOTH_FRAME_MS, worstFadeInterval,
-                bench::statusKb("VmHWM"), bench::statusKb("RssAnon"));
-    player.destroy();
+    std::printf("%s renderer, %s scene: %.1f %% of a core over %.0f s; %d frames, %zu intervals in %d fades, %.1f %% within %.0f ms, "
+                "%lld over %.0f ms; median %.1f ms, 99th %.1f ms, worst %.1f ms; peak resident %ld kB, anonymous now %ld kB\n",
+                api == QSGRendererInterface::Software ? "software" : "OpenGL", qPrintable(sceneName), 100 * cpu / wall, wall / 1000,
+                frames, intervals.size(), fades, intervals.empty() ? 0.0 : 100.0 * double(smooth) / double(intervals.size()),
+                SMOOTH_FRAME_MS, static_cast<long long>(missed), MISSED_FRAME_MS, percentile(intervals, 0.5),
+                percentile(intervals, 0.99), percentile(intervals, 1), bench::statusKb("VmHWM"), bench::statusKb("RssAnon"));
+    std::fflush(stdout);
+    scene.end();
     return 0;
 }
 
-void runChild(const QString &renderer)
+void runChild(const QString &renderer, const QString &scene)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -97,7 +187,7 @@ void runChild(const QString &renderer)
         env.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("run"), renderer});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("run"), renderer, scene});
     child.waitForFinished(120000);
 }
 } // namespace
@@ -107,11 +197,13 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     // As the application does.
     platform::MemoryTuning::apply();
-    if (app.arguments().value(1) == QLatin1String("run"))
-        return measure(app);
-    const QString only = app.arguments().value(1);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("run"))
+        return measure(app, args.value(3));
+    const QString only = args.value(1);
+    const QString scene = args.value(2, QStringLiteral("player"));
     for (const char *renderer : {"opengl", "software"})
         if (only.isEmpty() || only == QLatin1String(renderer))
-            runChild(QString::fromLatin1(renderer));
+            runChild(QString::fromLatin1(renderer), scene);
     return 0;
 }
