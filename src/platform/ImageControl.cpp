@@ -32,6 +32,18 @@ void ImageControl::setScaleMode(const QString &mode)
     emit scaleModeChanged();
 }
 
+QRect ImageControl::shownRect(const QSize &source, const QSizeF &box, bool stretch)
+{
+    if (source.isEmpty() || !(box.width() >= 1) || !(box.height() >= 1))
+        return {};
+    const QSize whole(qRound(box.width()), qRound(box.height()));
+    if (stretch)
+        return QRect(QPoint(0, 0), whole);
+    const QRectF fit = utils::DisplayUtil::fitToAspectRatio(box.width(), box.height(), source.width(), source.height());
+    const QSize size(qBound(1, qRound(fit.width()), whole.width()), qBound(1, qRound(fit.height()), whole.height()));
+    return QRect(QPoint((whole.width() - size.width()) / 2, (whole.height() - size.height()) / 2), size);
+}
+
 ImageControl::Decoded ImageControl::decode(const QByteArray &bytes, const QSizeF &box, bool stretch)
 {
     Decoded result;
@@ -41,15 +53,10 @@ ImageControl::Decoded ImageControl::decode(const QByteArray &bytes, const QSizeF
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     result.sourceSize = reader.size();
+    const QSize target = shownRect(result.sourceSize, box, stretch).size();
     // Pictures larger than their box are decoded at the size they are shown.
-    if (result.sourceSize.isValid() && box.width() >= 1 && box.height() >= 1) {
-        const QSizeF shown = stretch ? box
-                                     : utils::DisplayUtil::fitToAspectRatio(box.width(), box.height(), result.sourceSize.width(),
-                                                                             result.sourceSize.height()).size();
-        const QSize target(qMax(1, qCeil(shown.width())), qMax(1, qCeil(shown.height())));
-        if (target.width() < result.sourceSize.width() && target.height() < result.sourceSize.height())
-            reader.setScaledSize(target);
-    }
+    if (!target.isEmpty() && target.width() <= result.sourceSize.width() && target.height() <= result.sourceSize.height())
+        reader.setScaledSize(target);
     result.image = reader.read();
     if (result.image.isNull()) {
         result.error = reader.errorString();
@@ -58,6 +65,11 @@ ImageControl::Decoded ImageControl::decode(const QByteArray &bytes, const QSizeF
     if (!result.sourceSize.isValid())
         result.sourceSize = result.image.size();
     result.image.convertTo(result.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // Smaller pictures, and those the reader could not scale, are scaled here.
+    const auto pixels = [](const QSize &s) { return qint64(s.width()) * s.height(); };
+    if (!target.isEmpty() && result.image.size() != target
+        && (pixels(target) <= pixels(result.image.size()) || pixels(target) <= MAX_SCALED_UP_PIXELS))
+        result.image = result.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return result;
 }
 
@@ -127,9 +139,7 @@ QRectF ImageControl::paintedRect() const
 {
     if (m_image.isNull())
         return {};
-    if (stretches())
-        return QRectF(0, 0, width(), height());
-    return utils::DisplayUtil::fitToAspectRatio(width(), height(), m_sourceSize.width(), m_sourceSize.height());
+    return shownRect(m_sourceSize, size(), stretches());
 }
 
 QSGNode *ImageControl::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

@@ -15,7 +15,9 @@ namespace tolmaren::platform {
 // failed(), and shows the picture letterboxed (the largest centred box of
 // its proportions) or stretched over its whole size. A still picture costs
 // nothing per frame: it is one texture, redrawn only when it or the control
-// changes.
+// changes. The picture is scaled once, as it decodes, to the whole pixels it
+// covers, so that a fade blends it pixel for pixel instead of scaling it
+// again at every frame.
 class ImageControl : public QQuickItem
 {
     Q_OBJECT
@@ -44,12 +46,22 @@ public:
     // shows nothing until the next source is ready.
     void clear();
 
-    // The picture's own size, and where it is drawn in the control.
+    // The picture's own size, the size it is held at, and where it is drawn
+    // in the control.
     QSize sourceSize() const { return m_sourceSize; }
+    QSize imageSize() const { return m_image.size(); }
     QRectF paintedRect() const;
 
-    // Decodes bytes into a picture no larger than needed for the box (an
-    // invalid box: full size). Safe on any thread.
+    // The whole pixels of a box a picture of the source size covers: the
+    // box when stretched, else its largest centred rectangle of the
+    // source's proportions. Empty for an empty box or source.
+    static QRect shownRect(const QSize &source, const QSizeF &box, bool stretch);
+    // Pictures smaller than their box are scaled up at decode time up to
+    // this many pixels (a 4K screen); beyond it they are drawn scaled.
+    static constexpr qint64 MAX_SCALED_UP_PIXELS = 3840 * 2160;
+
+    // Decodes bytes into a picture of the size shownRect() gives for the box
+    // (an invalid box: full size). Safe on any thread.
     struct Decoded {
         QImage image;
         QSize sourceSize;
