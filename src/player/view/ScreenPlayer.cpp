@@ -52,6 +52,8 @@ ScreenPlayer::ScreenPlayer(QQuickItem *parent)
     connect(m_playlist, &ScreenPlayerPlaylist::selectedItemChanged, this, &ScreenPlayer::onSelectedItemChanged);
     connect(m_playlist, &ScreenPlayerPlaylist::finishDurationPlay, this, &ScreenPlayer::onMediaFinishDurationPlay);
     connect(m_playlist, &ScreenPlayerPlaylist::startDurationPlay, this, &ScreenPlayer::onMediaStartDurationPlay);
+    for (FadeEffect *fade : {m_playlist->showEffect(), m_playlist->hideEffect()})
+        connect(fade, &FadeEffect::effectEnd, this, &ScreenPlayer::onFadeEnd);
 }
 
 ScreenPlayer::~ScreenPlayer()
@@ -119,6 +121,7 @@ void ScreenPlayer::stopPlay()
         return;
     }
     log->info(this, QStringLiteral("stopPlay"), QStringLiteral("stopping playlist and resetting timer"));
+    m_prepareAfterFades = false;
     m_playlist->stopPlay();
     setPlaying(false);
     m_timer->reset();
@@ -264,11 +267,27 @@ void ScreenPlayer::onMediaStartDurationPlay()
 
 void ScreenPlayer::prepareNextElement()
 {
+    m_prepareAfterFades = fading();
+    if (m_prepareAfterFades)
+        return;
     MediaElement *next = m_playlist->nextPlayableItem();
     if (!next || m_shown.contains(next))
         return;
     next->setSize(size());
     next->preparePlay();
+}
+
+bool ScreenPlayer::fading() const
+{
+    const FadeEffect *in = m_playlist->showEffect();
+    const FadeEffect *out = m_playlist->hideEffect();
+    return (in && in->isPlaying()) || (out && out->isPlaying());
+}
+
+void ScreenPlayer::onFadeEnd()
+{
+    if (m_prepareAfterFades && m_isPlaying && !m_destroyed)
+        prepareNextElement();
 }
 
 void ScreenPlayer::onMediaFinishDurationPlay()

@@ -30,8 +30,9 @@ namespace tolmaren::player::view {
 // item of the list may play, its element stays on screen across its turns
 // without fading out and in. Elements fade in when added to the container
 // and fade out when removed, so a change blends the two. When an element
-// starts counting, the next one prepares off screen; an element that has
-// left the screen releases what it can make again.
+// starts counting, the next one prepares off screen once the fades of the
+// change have ended, so that their frames keep the processor; an element
+// that has left the screen releases what it can make again.
 class ScreenPlayer : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
@@ -95,8 +96,11 @@ private:
     void onSelectedItemChanged();
     void onMediaStartDurationPlay();
     void onMediaFinishDurationPlay();
-    // The element whose turn comes next gets ready off screen.
+    // The element whose turn comes next gets ready off screen, or once the
+    // fades under way have ended.
     void prepareNextElement();
+    void onFadeEnd();
+    bool fading() const;
     void onTimer();
     void refreshDuration();
     bool shownElementWillChange(components::MediaElement *selected) const;
@@ -122,6 +126,7 @@ private:
     QString m_screenKey;
     qint32 m_backgroundColor = 0;
     bool m_destroyed = false;
+    bool m_prepareAfterFades = false;
 };
 
 } // namespace tolmaren::player::view

@@ -116,12 +116,16 @@ private slots:
         QVERIFY(s.player.isPlaying());
         QCOMPARE(s.player.duration(), 5.0);
         QVERIFY(s.waitForStarts(1));
-        // The next element is fetched as the first starts.
         QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ImageElement *>(s.player.screenPlayerPlaylist()->playlist().at(1))->isLoaded(), IO_WAIT);
         MediaElement *first = s.selected();
         QCOMPARE(first->size(), QSizeF(200, 100));
-        clock.advance(1400);
+        // The next element is fetched once the first has faded in.
+        auto *second = qobject_cast<ImageElement *>(s.player.screenPlayerPlaylist()->playlist().at(1));
+        clock.advance(1399);
+        QCOMPARE(second->downloadItem()->state(), platform::DownloadItem::State::Ready);
+        clock.advance(1);
+        QVERIFY(second->downloadItem()->loading());
+        QTRY_VERIFY_WITH_TIMEOUT(second->isLoaded(), IO_WAIT);
         QCOMPARE(first->opacity(), 1.0);
         QVERIFY(near(s.window.pixel(100, 50), 255, 0, 0));
         QCOMPARE(s.player.currentDuration(), 2.0);
@@ -188,9 +192,11 @@ private slots:
             return n;
         };
         for (int turn = 2; turn <= 2 * COUNT + 2; ++turn) {
+            // Ready after the fades, before its turn.
             auto *next = qobject_cast<ImageElement *>(s.player.screenPlayerPlaylist()->nextPlayableItem());
+            clock.advance(1400);
             QTRY_VERIFY_WITH_TIMEOUT(next->isLoaded(), IO_WAIT);
-            clock.advance(2000);
+            clock.advance(600);
             QCOMPARE(s.started.count(), turn);
             // The one shown, the one fading out and the next one.
             QVERIFY2(held(false) <= 3, qPrintable(QString::number(held(false))));
