@@ -12,6 +12,7 @@
 
 #include "platform/FadeEffect.h"
 #include "platform/MemoryTuning.h"
+#include "platform/RendererChoice.h"
 #include "platform/Timeout.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/view/ScreenPlayer.h"
@@ -165,9 +166,11 @@ int measure(QGuiApplication &app, const QString &sceneName)
     const auto smooth = std::count_if(intervals.begin(), intervals.end(), [](double i) { return i <= SMOOTH_FRAME_MS; });
     const auto missed = std::count_if(intervals.begin(), intervals.end(), [](double i) { return i > MISSED_FRAME_MS; });
     const auto api = window.rendererInterface()->graphicsApi();
-    std::printf("%s renderer, %s scene: %.1f %% of a core over %.0f s; %d frames, %zu intervals in %d fades, %.1f %% within %.0f ms, "
+    const QByteArray renderLoop = qgetenv("QSG_RENDER_LOOP");
+    std::printf("%s renderer (%s render loop), %s scene: %.1f %% of a core over %.0f s; %d frames, %zu intervals in %d fades, %.1f %% within %.0f ms, "
                 "%lld over %.0f ms; median %.1f ms, 99th %.1f ms, worst %.1f ms; peak resident %ld kB, anonymous now %ld kB\n",
-                api == QSGRendererInterface::Software ? "software" : "OpenGL", qPrintable(sceneName), 100 * cpu / wall, wall / 1000,
+                api == QSGRendererInterface::Software ? "software" : "OpenGL", renderLoop.isEmpty() ? "Qt's default" : renderLoop.constData(),
+                qPrintable(sceneName), 100 * cpu / wall, wall / 1000,
                 frames, intervals.size(), fades, intervals.empty() ? 0.0 : 100.0 * double(smooth) / double(intervals.size()),
                 SMOOTH_FRAME_MS, static_cast<long long>(missed), MISSED_FRAME_MS, percentile(intervals, 0.5),
                 percentile(intervals, 0.99), percentile(intervals, 1), bench::statusKb("VmHWM"), bench::statusKb("RssAnon"));
@@ -181,9 +184,13 @@ void runChild(const QString &renderer, const QString &scene)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QUICK_BACKEND"));
-    if (renderer == QLatin1String("software"))
+    if (renderer == QLatin1String("software")) {
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    else
+        // As the application picks it, unless named.
+        const QByteArray loop = platform::RendererChoice::renderLoop(platform::RendererChoice::Renderer::Software,
+                                                                     env.value(QStringLiteral("QSG_RENDER_LOOP")).toLatin1());
+        env.insert(QStringLiteral("QSG_RENDER_LOOP"), QString::fromLatin1(loop));
+    } else
         env.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);

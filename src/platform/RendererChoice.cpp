@@ -36,6 +36,13 @@ bool RendererChoice::isSoftwareRasterizer(const QString &openGLRenderer)
     return false;
 }
 
+QByteArray RendererChoice::renderLoop(Renderer renderer, const QByteArray &named)
+{
+    if (!named.trimmed().isEmpty())
+        return named;
+    return renderer == Renderer::Software ? QByteArrayLiteral("threaded") : QByteArray();
+}
+
 RendererChoice::Choice RendererChoice::choose(const std::optional<QString> &openGLRenderer)
 {
     if (!openGLRenderer)
@@ -75,6 +82,11 @@ RendererChoice::Choice RendererChoice::apply()
         choice = choose(probeOpenGLRenderer());
         QQuickWindow::setGraphicsApi(choice.renderer == Renderer::Software ? QSGRendererInterface::Software
                                                                            : QSGRendererInterface::OpenGL);
+        const QByteArray named = qgetenv("QSG_RENDER_LOOP");
+        if (const QByteArray loop = renderLoop(choice.renderer, named); !loop.isEmpty() && loop != named) {
+            qputenv("QSG_RENDER_LOOP", loop);
+            choice.reason += QStringLiteral(", render loop ") + QString::fromLatin1(loop);
+        }
     }
     s_applied = choice;
     log::Logger::getLogger(QStringLiteral("tolmaren::platform::RendererChoice"))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -11,8 +12,10 @@ namespace tolmaren::platform {
 // rasterizer (Mesa's llvmpipe, softpipe, swrast) or missing. A software
 // rasterizer spreads every frame of a full-screen fade over all cores, where
 // the software renderer draws the same fades for a tenth of the processor.
-// A renderer named in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND)
-// is left as it is.
+// The software renderer draws on a render thread, which paces a full-screen
+// fade more evenly than drawing between the UI thread's events. A renderer
+// named in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is left as it
+// is, with its render loop.
 class RendererChoice
 {
 public:
@@ -28,6 +31,9 @@ public:
     // context could be made.
     static Choice choose(const std::optional<QString> &openGLRenderer);
     static bool isSoftwareRasterizer(const QString &openGLRenderer);
+    // The render loop (QSG_RENDER_LOOP) for a chosen renderer: the one
+    // named, else "threaded" for the software renderer; empty for Qt's own.
+    static QByteArray renderLoop(Renderer renderer, const QByteArray &named);
 
     // The renderer string of a probe context on an offscreen surface; none
     // when OpenGL is not available. Needs the application object.

@@ -34,8 +34,26 @@ private slots:
         QVERIFY(choice.reason.contains(probed ? renderer : QStringLiteral("no OpenGL")));
     }
 
+    void renderLoopFollowsTheRenderer_data()
+    {
+        QTest::addColumn<bool>("software");
+        QTest::addColumn<QByteArray>("named");
+        QTest::addColumn<QByteArray>("loop");
+        QTest::newRow("software") << true << QByteArray() << QByteArray("threaded");
+        QTest::newRow("software, loop named") << true << QByteArray("basic") << QByteArray("basic");
+        QTest::newRow("OpenGL: Qt's own") << false << QByteArray() << QByteArray();
+        QTest::newRow("OpenGL, loop named") << false << QByteArray("basic") << QByteArray("basic");
+    }
+    void renderLoopFollowsTheRenderer()
+    {
+        QFETCH(bool, software);
+        QFETCH(QByteArray, named);
+        QFETCH(QByteArray, loop);
+        QCOMPARE(RendererChoice::renderLoop(software ? Renderer::Software : Renderer::OpenGL, named), loop);
+    }
+
     // The tests name the software renderer in the environment: it stays,
-    // and the choice is made and logged once.
+    // with Qt's render loop, and the choice is made and logged once.
     void environmentNamesTheRenderer()
     {
         tolmaren::test::LogCapture log;
@@ -44,6 +62,7 @@ private slots:
         QVERIFY(first.reason.contains(QStringLiteral("QT_QUICK_BACKEND=software")));
         QCOMPARE(RendererChoice::current(), Renderer::Software);
         QCOMPARE(RendererChoice::apply().reason, first.reason);
+        QVERIFY(qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"));
         const QStringList lines = log.lines().filter(QStringLiteral("renderer: software (named by the environment"));
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().contains(QStringLiteral("INFO")));
