@@ -170,9 +170,11 @@ private slots:
         QCOMPARE(launch.playingKey(), QStringLiteral("101.png"));
         // The first change check goes out at once.
         QVERIFY(waitForRequests(PLAYLIST, 2));
-        // The next picture is fetched ahead of its turn, once.
+        // The next picture is fetched ahead of its turn, once the first has
+        // faded in, and once only.
+        clock.advance(1400);
         QVERIFY(waitForRequests(picture(QStringLiteral("102.png")), 1));
-        clock.advance(2000);
+        clock.advance(600);
         QCOMPARE(launch.playingKey(), QStringLiteral("102.png"));
         QCOMPARE(service.requestCount(picture(QStringLiteral("102.png"))), 1);
     }
