@@ -1,42 +1,31 @@
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
-
-#include <cmath>
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model {
 
-using base::RecordValues;
-using utils::ValueReadings;
-
-namespace {
-qint32 wholeOr(const QJsonValue &value, qint32 fallback)
-{
-    return std::isnan(ValueReadings::number(value)) ? fallback : ValueReadings::wholeNumber(value);
-}
-} // namespace
+using base::FieldKinds;
 
 CreativeRootPlayerVO::CreativeRootPlayerVO(const QJsonValue &record) : ContainerPlayerVO(record, QUALIFIED_NAME)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    const QJsonValue d = o.value(QStringLiteral("duration"));
-    duration = ValueReadings::isTrue(d) ? ValueReadings::number(d) : 3;
-    aspectRatioNumerator = wholeOr(o.value(QStringLiteral("aspectRatioNumerator")), 4);
-    aspectRatioDenominator = wholeOr(o.value(QStringLiteral("aspectRatioDenominator")), 3);
+    fields().read(*this, record);
 }
 
 QJsonObject CreativeRootPlayerVO::toVO(QJsonObject target) const
 {
-    target = ContainerPlayerVO::toVO(target);
-    target.insert(QStringLiteral("duration"), duration);
-    target.insert(QStringLiteral("aspectRatioNumerator"), aspectRatioNumerator);
-    target.insert(QStringLiteral("aspectRatioDenominator"), aspectRatioDenominator);
-    if (!keepAspectRatio)
-        target.insert(QStringLiteral("keepAspectRatio"), false);
-    return target;
+    return fields().write(*this, ContainerPlayerVO::toVO(target));
+}
+
+const base::RecordFields<CreativeRootPlayerVO> &CreativeRootPlayerVO::fields()
+{
+    static const base::RecordFields<CreativeRootPlayerVO> table{
+        {QStringLiteral("duration"), &CreativeRootPlayerVO::duration, FieldKinds::numberOr(3)},
+        {QStringLiteral("aspectRatioNumerator"), &CreativeRootPlayerVO::aspectRatioNumerator, FieldKinds::wholeOr(4)},
+        {QStringLiteral("aspectRatioDenominator"), &CreativeRootPlayerVO::aspectRatioDenominator,
+         FieldKinds::wholeOr(3)},
+    };
+    return table;
 }
 
 void CreativeRootPlayerVO::setRootPlayerProperties(qint32 numerator, qint32 denominator)

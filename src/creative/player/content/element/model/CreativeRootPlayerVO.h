@@ -21,6 +21,9 @@ public:
 
     qint32 aspectRatioNumerator = 0;
     qint32 aspectRatioDenominator = 0;
+
+private:
+    static const base::RecordFields<CreativeRootPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -21,6 +21,9 @@ public:
     void setPollsProperties(const std::optional<QString> &activityID) { _activityID = activityID; }
 
     std::optional<QString> _activityID;
+
+private:
+    static const base::RecordFields<PollsPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

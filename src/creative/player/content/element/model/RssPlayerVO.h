@@ -20,6 +20,9 @@ public:
     void setRssProperties(const base::RssFormatData &rssFormat);
 
     base::RssFormatData rssFormat;
+
+private:
+    static const base::RecordFields<RssPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -1,23 +1,28 @@
 #include "creative/player/content/element/model/ShapePlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model {
 
-using base::RecordValues;
+using base::FieldKinds;
 
 ShapePlayerVO::ShapePlayerVO(const QJsonValue &record) : CreativePlayerVO(record)
 {
-    if (RecordValues::hasRecord(record))
-        shapeData = base::ShapeData(RecordValues::keysOf(record).value(QStringLiteral("shapeData")));
+    fields().read(*this, record);
 }
 
 QJsonObject ShapePlayerVO::toVO(QJsonObject target) const
 {
-    target = CreativePlayerVO::toVO(target);
-    target.insert(QStringLiteral("shapeData"),
-                  shapeData.toVO(RecordValues::existingObject(target, QStringLiteral("shapeData"))));
-    return target;
+    return fields().write(*this, CreativePlayerVO::toVO(target));
+}
+
+const base::RecordFields<ShapePlayerVO> &ShapePlayerVO::fields()
+{
+    static const base::RecordFields<ShapePlayerVO> table{
+        {QStringLiteral("shapeData"), &ShapePlayerVO::shapeData, FieldKinds::nested<base::ShapeData>()},
+    };
+    return table;
 }
 
 void ShapePlayerVO::setShapeProperties(const base::ShapeData &data)

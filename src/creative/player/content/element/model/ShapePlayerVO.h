@@ -20,6 +20,9 @@ public:
     void setShapeProperties(const base::ShapeData &shapeData);
 
     base::ShapeData shapeData;
+
+private:
+    static const base::RecordFields<ShapePlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -21,6 +21,9 @@ public:
     void setSlideshowPlayerProperties(const base::PlaylistData &playlistData);
 
     base::PlaylistData playlistData;
+
+private:
+    static const base::RecordFields<SlideshowPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -1,43 +1,52 @@
 #include "creative/player/content/element/model/WeatherPlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model {
 
-using base::RecordValues;
+using base::FieldKind;
+using base::FieldKinds;
 using base::TextFormatData;
-using utils::ValueReadings;
 using webapis::core::location::LocationVO;
+
+namespace {
+// Read from any value of a record; written only when there is one.
+FieldKind<std::optional<LocationVO>> locationKind()
+{
+    return {[](const QJsonValue &value, const std::optional<LocationVO> &) {
+                return std::make_optional(LocationVO(value));
+            },
+            [](const std::optional<LocationVO> &location, const QJsonValue &) {
+                return location ? QJsonValue(location->toVO()) : QJsonValue(QJsonValue::Undefined);
+            }};
+}
+} // namespace
 
 WeatherPlayerVO::WeatherPlayerVO(const QJsonValue &record) : CreativePlayerVO(record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    location = LocationVO(o.value(QStringLiteral("location")));
-    showClouds = ValueReadings::flag(o, QStringLiteral("showClouds"));
-    showHumidity = ValueReadings::flag(o, QStringLiteral("showHumidity"));
-    showVisibility = ValueReadings::flag(o, QStringLiteral("showVisibility"));
-    temperatureType = ValueReadings::text(o, QStringLiteral("temperatureType"));
-    textFormatForTitle = TextFormatData(o.value(QStringLiteral("textFormatForTitle")));
-    textFormatForContent = TextFormatData(o.value(QStringLiteral("textFormatForContent")));
+    fields().read(*this, record);
 }
 
 QJsonObject WeatherPlayerVO::toVO(QJsonObject target) const
 {
-    target = CreativePlayerVO::toVO(target);
-    if (location)
-        target.insert(QStringLiteral("location"), location->toVO());
-    target.insert(QStringLiteral("showClouds"), showClouds);
-    target.insert(QStringLiteral("showHumidity"), showHumidity);
-    target.insert(QStringLiteral("showVisibility"), showVisibility);
-    target.insert(QStringLiteral("temperatureType"), RecordValues::fromText(temperatureType));
-    target.insert(QStringLiteral("textFormatForTitle"),
-                  textFormatForTitle.toVO(RecordValues::existingObject(target, QStringLiteral("textFormatForTitle"))));
-    target.insert(QStringLiteral("textFormatForContent"),
-                  textFormatForContent.toVO(RecordValues::existingObject(target, QStringLiteral("textFormatForContent"))));
-    return target;
+    return fields().write(*this, CreativePlayerVO::toVO(target));
+}
+
+const base::RecordFields<WeatherPlayerVO> &WeatherPlayerVO::fields()
+{
+    static const base::RecordFields<WeatherPlayerVO> table{
+        {QStringLiteral("location"), &WeatherPlayerVO::location, locationKind()},
+        {QStringLiteral("showClouds"), &WeatherPlayerVO::showClouds, FieldKinds::flag()},
+        {QStringLiteral("showHumidity"), &WeatherPlayerVO::showHumidity, FieldKinds::flag()},
+        {QStringLiteral("showVisibility"), &WeatherPlayerVO::showVisibility, FieldKinds::flag()},
+        {QStringLiteral("temperatureType"), &WeatherPlayerVO::temperatureType, FieldKinds::text()},
+        {QStringLiteral("textFormatForTitle"), &WeatherPlayerVO::textFormatForTitle,
+         FieldKinds::nested<TextFormatData>()},
+        {QStringLiteral("textFormatForContent"), &WeatherPlayerVO::textFormatForContent,
+         FieldKinds::nested<TextFormatData>()},
+    };
+    return table;
 }
 
 void WeatherPlayerVO::setWeatherPlayerProperties(const std::optional<LocationVO> &location_,

@@ -35,6 +35,9 @@ public:
     std::optional<QString> temperatureType;
     base::TextFormatData textFormatForTitle;
     base::TextFormatData textFormatForContent;
+
+private:
+    static const base::RecordFields<WeatherPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -1,23 +1,28 @@
 #include "creative/player/content/element/model/YouTubePlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model {
 
-using base::RecordValues;
+using base::FieldKinds;
 
 YouTubePlayerVO::YouTubePlayerVO(const QJsonValue &record) : ContentPlayerVO(record)
 {
-    if (RecordValues::hasRecord(record))
-        videoId = utils::ValueReadings::text(RecordValues::keysOf(record), QStringLiteral("videoId"));
+    fields().read(*this, record);
 }
 
 QJsonObject YouTubePlayerVO::toVO(QJsonObject target) const
 {
-    target = ContentPlayerVO::toVO(target);
-    target.insert(QStringLiteral("videoId"), RecordValues::fromText(videoId));
-    return target;
+    return fields().write(*this, ContentPlayerVO::toVO(target));
+}
+
+const base::RecordFields<YouTubePlayerVO> &YouTubePlayerVO::fields()
+{
+    static const base::RecordFields<YouTubePlayerVO> table{
+        {QStringLiteral("videoId"), &YouTubePlayerVO::videoId, FieldKinds::text()},
+    };
+    return table;
 }
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -22,6 +22,9 @@ public:
     void setYoutubeProperties(const std::optional<QString> &videoId_) { videoId = videoId_; }
 
     std::optional<QString> videoId;
+
+private:
+    static const base::RecordFields<YouTubePlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "creative/player/content/element/model/base/FieldKind.h"
 #include "creative/player/content/element/model/base/PlayerDataVO.h"
-#include "creative/player/content/element/model/base/RecordValues.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 #include "utils/ValueReadings.h"
 
 #include <QJsonArray>
@@ -23,31 +24,46 @@ public:
 
     explicit CollectionData(const QJsonValue &record = QJsonValue()) : PlayerDataVO(record)
     {
-        if (!RecordValues::hasRecord(record))
-            return;
-        const QJsonValue list = RecordValues::keysOf(record).value(QStringLiteral("entries"));
-        if (!utils::ValueReadings::isTrue(list) || !list.isArray())
-            return;
-        for (const QJsonValue &v : list.toArray())
-            entries.append(std::make_shared<Entry>(v));
+        fields().read(*this, record);
     }
 
     // `entries` as new entry objects, or null when there are none.
     QJsonObject toVO(QJsonObject target = QJsonObject()) const override
     {
-        target = PlayerDataVO::toVO(target);
-        if (entries.isEmpty()) {
-            target.insert(QStringLiteral("entries"), QJsonValue(QJsonValue::Null));
-        } else {
-            QJsonArray list;
-            for (const EntryPtr &e : entries)
-                list.append(e->toVO());
-            target.insert(QStringLiteral("entries"), list);
-        }
-        return target;
+        return fields().write(*this, PlayerDataVO::toVO(target));
     }
 
     QList<EntryPtr> entries;
+
+private:
+    static const RecordFields<CollectionData> &fields()
+    {
+        static const RecordFields<CollectionData> table{
+            {QStringLiteral("entries"), &CollectionData::entries, entriesKind()},
+        };
+        return table;
+    }
+
+    // Only a list holds entries; any other value gives none.
+    static FieldKind<QList<EntryPtr>> entriesKind()
+    {
+        return {[](const QJsonValue &list, const QList<EntryPtr> &) {
+                    QList<EntryPtr> read;
+                    if (utils::ValueReadings::isTrue(list) && list.isArray()) {
+                        for (const QJsonValue &v : list.toArray())
+                            read.append(std::make_shared<Entry>(v));
+                    }
+                    return read;
+                },
+                [](const QList<EntryPtr> &list, const QJsonValue &) -> QJsonValue {
+                    if (list.isEmpty())
+                        return QJsonValue(QJsonValue::Null);
+                    QJsonArray written;
+                    for (const EntryPtr &e : list)
+                        written.append(e->toVO());
+                    return written;
+                }};
+    }
 };
 
 } // namespace tolmaren::creative::player::content::element::model::base

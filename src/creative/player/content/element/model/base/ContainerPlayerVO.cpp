@@ -1,7 +1,7 @@
 #include "creative/player/content/element/model/base/ContainerPlayerVO.h"
 
 #include "creative/player/content/element/model/base/RecordDepthError.h"
-#include "creative/player/content/element/model/base/RecordValues.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 #include "log/Logger.h"
 #include "utils/ValueReadings.h"
 
@@ -31,14 +31,11 @@ ContainerPlayerVO::ContainerPlayerVO(const QJsonValue &record) : ContainerPlayer
 ContainerPlayerVO::ContainerPlayerVO(const QJsonValue &record, const QString &className)
     : ContentPlayerVO(record), m_className(className)
 {
-    assignContainerFromVO(record);
+    fields().read(*this, record);
 }
 
-void ContainerPlayerVO::assignContainerFromVO(const QJsonValue &record)
+void ContainerPlayerVO::assignContainerFromVO(const QJsonValue &list)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonValue list = RecordValues::keysOf(record).value(QStringLiteral("children"));
     // Only a list holds children; any other value gives none.
     if (!ValueReadings::isTrue(list) || !list.isArray())
         return;
@@ -56,14 +53,27 @@ void ContainerPlayerVO::assignContainerFromVO(const QJsonValue &record)
 
 QJsonObject ContainerPlayerVO::toVO(QJsonObject target) const
 {
-    target = ContentPlayerVO::toVO(target);
-    if (!ValueReadings::isTrue(target.value(QStringLiteral("shallowCopy"))) && !children.isEmpty()) {
-        QJsonArray list;
-        for (const CreativePlayerVOPtr &child : children)
-            list.append(child->toVO());
-        target.insert(QStringLiteral("children"), list);
-    }
-    return target;
+    return fields().write(*this, ContentPlayerVO::toVO(target));
+}
+
+// The children are written unless the target asks for a shallow copy or
+// there are none.
+const RecordFields<ContainerPlayerVO> &ContainerPlayerVO::fields()
+{
+    static const RecordFields<ContainerPlayerVO> table{
+        {[](ContainerPlayerVO &vo, const QJsonObject &record) {
+             vo.assignContainerFromVO(record.value(QStringLiteral("children")));
+         },
+         [](const ContainerPlayerVO &vo, QJsonObject &target) {
+             if (ValueReadings::isTrue(target.value(QStringLiteral("shallowCopy"))) || vo.children.isEmpty())
+                 return;
+             QJsonArray list;
+             for (const CreativePlayerVOPtr &child : vo.children)
+                 list.append(child->toVO());
+             target.insert(QStringLiteral("children"), list);
+         }},
+    };
+    return table;
 }
 
 } // namespace tolmaren::creative::player::content::element::model::base

@@ -27,10 +27,13 @@ protected:
     // For derived containers: the class name that their log lines carry.
     ContainerPlayerVO(const QJsonValue &record, const QString &className);
 
-    // Builds the record's children and appends them to `children`.
-    void assignContainerFromVO(const QJsonValue &record);
-
 private:
+    static const RecordFields<ContainerPlayerVO> &fields();
+
+    // Builds the children of a record's `children` list and appends them to
+    // `children`.
+    void assignContainerFromVO(const QJsonValue &list);
+
     QString m_className;
 };
 

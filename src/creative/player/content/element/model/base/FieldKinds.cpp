@@ -14,11 +14,6 @@ namespace tolmaren::creative::player::content::element::model::base {
 using utils::ValueReadings;
 
 namespace {
-bool isSet(const QJsonValue &value)
-{
-    return !value.isUndefined() && !value.isNull();
-}
-
 QJsonValue asIs(double n)
 {
     return n;
@@ -58,7 +53,7 @@ FieldKind<std::optional<QStringList>> FieldKinds::textList(const std::optional<Q
 {
     return {[notAList](const QJsonValue &value, const std::optional<QStringList> &) -> std::optional<QStringList> {
                 if (!value.isArray()) {
-                    if (notAList && isSet(value))
+                    if (notAList && RecordValues::isSet(value))
                         throw RecordError(*notAList);
                     return std::nullopt;
                 }
@@ -89,7 +84,7 @@ FieldKind<double> FieldKinds::numberOrNull()
 FieldKind<double> FieldKinds::numberIfSet()
 {
     return {[](const QJsonValue &value, double current) {
-                return isSet(value) ? ValueReadings::number(value) : current;
+                return RecordValues::isSet(value) ? ValueReadings::number(value) : current;
             },
             number().write};
 }
@@ -119,7 +114,7 @@ FieldKind<qint32> FieldKinds::wholeOr(qint32 fallback)
 FieldKind<quint32> FieldKinds::unsignedIfSet()
 {
     return {[](const QJsonValue &value, quint32 current) {
-                return isSet(value) ? ValueReadings::unsignedNumber(value) : current;
+                return RecordValues::isSet(value) ? ValueReadings::unsignedNumber(value) : current;
             },
             [](quint32 n, const QJsonValue &) { return QJsonValue(double(n)); }};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "creative/player/content/element/model/base/FieldKind.h"
+#include "creative/player/content/element/model/base/RecordValues.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -54,7 +55,7 @@ public:
     {
         return {[](const QJsonValue &value, const Data &) { return Data(value); },
                 [](const Data &data, const QJsonValue &existing) -> QJsonValue {
-                    return data.toVO(existing.isObject() ? existing.toObject() : QJsonObject());
+                    return data.toVO(RecordValues::keysOf(existing));
                 }};
     }
 

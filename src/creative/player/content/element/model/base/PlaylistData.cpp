@@ -1,19 +1,13 @@
 #include "creative/player/content/element/model/base/PlaylistData.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model::base {
 
-using utils::ValueReadings;
-
 PlaylistData::PlaylistData(const QJsonValue &record) : PlayerDataVO(record)
 {
-    if (RecordValues::hasRecord(record)) {
-        const QJsonObject o = RecordValues::keysOf(record);
-        inTransitionType = ValueReadings::text(o, QStringLiteral("inTransitionType"));
-        outTransitionType = ValueReadings::text(o, QStringLiteral("outTransitionType"));
-    }
+    fields().read(*this, record);
     if (!inTransitionType || inTransitionType->isEmpty()) {
         inTransitionType = TRANSITION_FADEIN;
         outTransitionType = TRANSITION_FADEOUT;
@@ -22,10 +16,16 @@ PlaylistData::PlaylistData(const QJsonValue &record) : PlayerDataVO(record)
 
 QJsonObject PlaylistData::toVO(QJsonObject target) const
 {
-    target = PlayerDataVO::toVO(target);
-    target.insert(QStringLiteral("inTransitionType"), RecordValues::fromText(inTransitionType));
-    target.insert(QStringLiteral("outTransitionType"), RecordValues::fromText(outTransitionType));
-    return target;
+    return fields().write(*this, PlayerDataVO::toVO(target));
+}
+
+const RecordFields<PlaylistData> &PlaylistData::fields()
+{
+    static const RecordFields<PlaylistData> table{
+        {QStringLiteral("inTransitionType"), &PlaylistData::inTransitionType, FieldKinds::text()},
+        {QStringLiteral("outTransitionType"), &PlaylistData::outTransitionType, FieldKinds::text()},
+    };
+    return table;
 }
 
 } // namespace tolmaren::creative::player::content::element::model::base

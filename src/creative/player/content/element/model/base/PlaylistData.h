@@ -25,6 +25,9 @@ public:
 
     std::optional<QString> inTransitionType;
     std::optional<QString> outTransitionType;
+
+private:
+    static const RecordFields<PlaylistData> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::base

@@ -19,14 +19,11 @@ public:
     static bool hasRecord(const QJsonValue &record);
     static QJsonObject keysOf(const QJsonValue &record);
 
-    // The key is there and not null.
-    static bool isSet(const QJsonObject &record, const QString &key);
+    // Neither absent nor null.
+    static bool isSet(const QJsonValue &value);
 
     // None is written as null.
     static QJsonValue fromText(const std::optional<QString> &text);
-
-    // The object already under the key in a write-back target, else a new one.
-    static QJsonObject existingObject(const QJsonObject &target, const QString &key);
 };
 
 } // namespace tolmaren::creative::player::content::element::model::base

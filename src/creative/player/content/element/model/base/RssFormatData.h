@@ -29,6 +29,9 @@ public:
     qint32 maxEntryCount = DEFAULT_MAX_ENTRY_COUNT;
     QString dateFormat = utils::DateUtils::defaultDateFormat;
     qint32 reloadInterval = DEFAULT_RELOAD_INTERVAL; // minutes
+
+private:
+    static const RecordFields<RssFormatData> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::base

@@ -35,6 +35,8 @@ public:
     QString albumType = ALBUM_TYPE_PAGE;
 
 private:
+    static const base::RecordFields<FacebookAlbumData> &fields();
+
     qint32 m_itemDuration = DEFAULT_ITEM_DURATION;
 };
 

@@ -1,21 +1,29 @@
 #include "creative/player/content/element/model/facebook/FacebookAlbumPlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model::facebook {
 
-using base::RecordValues;
+using base::FieldKinds;
 
-FacebookAlbumPlayerVO::FacebookAlbumPlayerVO(const QJsonValue &record)
-    : FacebookPlayerVO(record), albumData(RecordValues::keysOf(record).value(QStringLiteral("albumData")))
+FacebookAlbumPlayerVO::FacebookAlbumPlayerVO(const QJsonValue &record) : FacebookPlayerVO(record)
 {
+    fields().read(*this, record);
 }
 
 QJsonObject FacebookAlbumPlayerVO::toVO(QJsonObject target) const
 {
-    target = FacebookPlayerVO::toVO(target);
-    target.insert(QStringLiteral("albumData"), albumData.toVO());
-    return target;
+    return fields().write(*this, FacebookPlayerVO::toVO(target));
+}
+
+// Written as a new object, whatever the target holds.
+const base::RecordFields<FacebookAlbumPlayerVO> &FacebookAlbumPlayerVO::fields()
+{
+    static const base::RecordFields<FacebookAlbumPlayerVO> table{
+        {QStringLiteral("albumData"), &FacebookAlbumPlayerVO::albumData, FieldKinds::nestedAnew<FacebookAlbumData>()},
+    };
+    return table;
 }
 
 } // namespace tolmaren::creative::player::content::element::model::facebook

@@ -21,6 +21,9 @@ public:
     void setAlbumProperties(const FacebookAlbumData &albumData_) { albumData = albumData_; }
 
     FacebookAlbumData albumData;
+
+private:
+    static const base::RecordFields<FacebookAlbumPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::facebook

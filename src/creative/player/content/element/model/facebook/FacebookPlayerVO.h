@@ -20,6 +20,9 @@ public:
     void setFacebookProperties(const FacebookTokenData &tokenData_) { tokenData = tokenData_; }
 
     FacebookTokenData tokenData;
+
+private:
+    static const base::RecordFields<FacebookPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::facebook

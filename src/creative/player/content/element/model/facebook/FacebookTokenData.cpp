@@ -1,39 +1,37 @@
 #include "creative/player/content/element/model/facebook/FacebookTokenData.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 #include "platform/Clock.h"
-#include "utils/ValueReadings.h"
 
 #include <cmath>
 #include <limits>
 
 namespace tolmaren::creative::player::content::element::model::facebook {
 
-using base::RecordValues;
-using utils::ValueReadings;
+using base::FieldKinds;
 
 FacebookTokenData::FacebookTokenData(const QJsonValue &record)
     : PlayerDataVO(record), m_expireTime(std::numeric_limits<double>::quiet_NaN())
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    m_appId = ValueReadings::text(o, QStringLiteral("appId"));
-    m_userName = ValueReadings::text(o, QStringLiteral("userName"));
-    m_userId = ValueReadings::text(o, QStringLiteral("userId"));
-    m_token = ValueReadings::text(o, QStringLiteral("token"));
-    m_expireTime = ValueReadings::number(o, QStringLiteral("expireTime"));
+    fields().read(*this, record);
 }
 
 QJsonObject FacebookTokenData::toVO(QJsonObject target) const
 {
-    target = PlayerDataVO::toVO(target);
-    target.insert(QStringLiteral("appId"), RecordValues::fromText(m_appId));
-    target.insert(QStringLiteral("userName"), RecordValues::fromText(m_userName));
-    target.insert(QStringLiteral("userId"), RecordValues::fromText(m_userId));
-    target.insert(QStringLiteral("token"), RecordValues::fromText(m_token));
-    target.insert(QStringLiteral("expireTime"), m_expireTime);
-    return target;
+    return fields().write(*this, PlayerDataVO::toVO(target));
+}
+
+const base::RecordFields<FacebookTokenData> &FacebookTokenData::fields()
+{
+    static const base::RecordFields<FacebookTokenData> table{
+        {QStringLiteral("appId"), &FacebookTokenData::m_appId, FieldKinds::text()},
+        {QStringLiteral("userName"), &FacebookTokenData::m_userName, FieldKinds::text()},
+        {QStringLiteral("userId"), &FacebookTokenData::m_userId, FieldKinds::text()},
+        {QStringLiteral("token"), &FacebookTokenData::m_token, FieldKinds::text()},
+        {QStringLiteral("expireTime"), &FacebookTokenData::m_expireTime, FieldKinds::number()},
+    };
+    return table;
 }
 
 void FacebookTokenData::init(const QString &appId, const QString &userName, const QString &userId,

@@ -41,6 +41,8 @@ public:
     QString urlToken() const;
 
 private:
+    static const base::RecordFields<FacebookTokenData> &fields();
+
     std::optional<QString> m_appId;
     std::optional<QString> m_userName;
     std::optional<QString> m_userId;

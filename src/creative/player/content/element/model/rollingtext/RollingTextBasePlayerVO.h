@@ -20,6 +20,9 @@ public:
     void setRollingTextBaseProperties(const RollingTextFormatData &format);
 
     RollingTextFormatData rollingTextFormat;
+
+private:
+    static const base::RecordFields<RollingTextBasePlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::rollingtext

@@ -1,44 +1,39 @@
 #include "creative/player/content/element/model/rollingtext/RollingTextFormatData.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model::rollingtext {
 
-using base::RecordValues;
+using base::FieldKinds;
 using base::TextFormatData;
-using utils::ValueReadings;
 
 RollingTextFormatData::RollingTextFormatData(const QJsonValue &record)
 {
-    if (!RecordValues::hasRecord(record)) {
-        titleFormat.fontSize = 24;
-        titleFormat.fontWeight = QStringLiteral("bold");
-        textFormat.fontSize = 22;
+    if (fields().read(*this, record))
         return;
-    }
-    const QJsonObject o = RecordValues::keysOf(record);
-    direction = ValueReadings::text(o, QStringLiteral("direction"));
-    animationType = ValueReadings::text(o, QStringLiteral("animationType"));
-    speed = ValueReadings::number(o, QStringLiteral("speed"));
-    spacing = ValueReadings::number(o, QStringLiteral("spacing"));
-    titlePlacement = ValueReadings::text(o, QStringLiteral("titlePlacement"));
-    titleFormat = TextFormatData(o.value(QStringLiteral("titleFormat")));
-    textFormat = TextFormatData(o.value(QStringLiteral("textFormat")));
+    titleFormat.fontSize = 24;
+    titleFormat.fontWeight = QStringLiteral("bold");
+    textFormat.fontSize = 22;
 }
 
 QJsonObject RollingTextFormatData::toVO(QJsonObject target) const
 {
-    target.insert(QStringLiteral("speed"), speed);
-    target.insert(QStringLiteral("direction"), RecordValues::fromText(direction));
-    target.insert(QStringLiteral("animationType"), RecordValues::fromText(animationType));
-    target.insert(QStringLiteral("titleFormat"),
-                  titleFormat.toVO(RecordValues::existingObject(target, QStringLiteral("titleFormat"))));
-    target.insert(QStringLiteral("textFormat"),
-                  textFormat.toVO(RecordValues::existingObject(target, QStringLiteral("textFormat"))));
-    target.insert(QStringLiteral("titlePlacement"), RecordValues::fromText(titlePlacement));
-    target.insert(QStringLiteral("spacing"), spacing);
-    return target;
+    return fields().write(*this, target);
+}
+
+const base::RecordFields<RollingTextFormatData> &RollingTextFormatData::fields()
+{
+    static const base::RecordFields<RollingTextFormatData> table{
+        {QStringLiteral("direction"), &RollingTextFormatData::direction, FieldKinds::text()},
+        {QStringLiteral("animationType"), &RollingTextFormatData::animationType, FieldKinds::text()},
+        {QStringLiteral("speed"), &RollingTextFormatData::speed, FieldKinds::number()},
+        {QStringLiteral("spacing"), &RollingTextFormatData::spacing, FieldKinds::number()},
+        {QStringLiteral("titlePlacement"), &RollingTextFormatData::titlePlacement, FieldKinds::text()},
+        {QStringLiteral("titleFormat"), &RollingTextFormatData::titleFormat, FieldKinds::nested<TextFormatData>()},
+        {QStringLiteral("textFormat"), &RollingTextFormatData::textFormat, FieldKinds::nested<TextFormatData>()},
+    };
+    return table;
 }
 
 } // namespace tolmaren::creative::player::content::element::model::rollingtext

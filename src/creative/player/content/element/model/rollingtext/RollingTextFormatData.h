@@ -31,6 +31,9 @@ public:
     std::optional<QString> titlePlacement = QStringLiteral("before");
     base::TextFormatData titleFormat;
     base::TextFormatData textFormat;
+
+private:
+    static const base::RecordFields<RollingTextFormatData> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::rollingtext

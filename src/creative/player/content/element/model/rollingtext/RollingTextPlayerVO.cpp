@@ -1,25 +1,40 @@
 #include "creative/player/content/element/model/rollingtext/RollingTextPlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model::rollingtext {
 
-using base::RecordValues;
+using base::FieldKind;
+using base::FieldKinds;
 
-RollingTextPlayerVO::RollingTextPlayerVO(const QJsonValue &record)
-    : RollingTextBasePlayerVO(record), m_text(RecordValues::keysOf(record).value(QStringLiteral("textEntries")))
+namespace {
+// No entries are written as null.
+FieldKind<TextEntries> entriesKind()
 {
+    const FieldKind<TextEntries> nested = FieldKinds::nested<TextEntries>();
+    return {nested.read, [write = nested.write](const TextEntries &entries, const QJsonValue &existing) {
+                return entries.entries.isEmpty() ? QJsonValue(QJsonValue::Null) : write(entries, existing);
+            }};
+}
+} // namespace
+
+RollingTextPlayerVO::RollingTextPlayerVO(const QJsonValue &record) : RollingTextBasePlayerVO(record)
+{
+    fields().read(*this, record);
 }
 
 QJsonObject RollingTextPlayerVO::toVO(QJsonObject target) const
 {
-    target = RollingTextBasePlayerVO::toVO(target);
-    if (m_text.entries.isEmpty())
-        target.insert(QStringLiteral("textEntries"), QJsonValue(QJsonValue::Null));
-    else
-        target.insert(QStringLiteral("textEntries"),
-                      m_text.toVO(RecordValues::existingObject(target, QStringLiteral("textEntries"))));
-    return target;
+    return fields().write(*this, RollingTextBasePlayerVO::toVO(target));
+}
+
+const base::RecordFields<RollingTextPlayerVO> &RollingTextPlayerVO::fields()
+{
+    static const base::RecordFields<RollingTextPlayerVO> table{
+        {QStringLiteral("textEntries"), &RollingTextPlayerVO::m_text, entriesKind()},
+    };
+    return table;
 }
 
 } // namespace tolmaren::creative::player::content::element::model::rollingtext

@@ -25,6 +25,7 @@ public:
 
 private:
     TextEntries m_text;
+    static const base::RecordFields<RollingTextPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::rollingtext

@@ -1,27 +1,29 @@
 #include "creative/player/content/element/model/rollingtext/TextEntryPlayerVO.h"
 
-#include "creative/player/content/element/model/base/RecordValues.h"
-#include "utils/ValueReadings.h"
+#include "creative/player/content/element/model/base/FieldKinds.h"
+#include "creative/player/content/element/model/base/RecordFields.h"
 
 namespace tolmaren::creative::player::content::element::model::rollingtext {
 
-using base::RecordValues;
-using utils::ValueReadings;
+using base::FieldKinds;
 
 TextEntryPlayerVO::TextEntryPlayerVO(const QJsonValue &record)
 {
-    if (!RecordValues::hasRecord(record))
-        return;
-    const QJsonObject o = RecordValues::keysOf(record);
-    title = ValueReadings::text(o, QStringLiteral("title"));
-    text = ValueReadings::text(o, QStringLiteral("text"));
+    fields().read(*this, record);
 }
 
 QJsonObject TextEntryPlayerVO::toVO(QJsonObject target) const
 {
-    target.insert(QStringLiteral("title"), RecordValues::fromText(title));
-    target.insert(QStringLiteral("text"), RecordValues::fromText(text));
-    return target;
+    return fields().write(*this, target);
+}
+
+const base::RecordFields<TextEntryPlayerVO> &TextEntryPlayerVO::fields()
+{
+    static const base::RecordFields<TextEntryPlayerVO> table{
+        {QStringLiteral("title"), &TextEntryPlayerVO::title, FieldKinds::text()},
+        {QStringLiteral("text"), &TextEntryPlayerVO::text, FieldKinds::text()},
+    };
+    return table;
 }
 
 } // namespace tolmaren::creative::player::content::element::model::rollingtext

@@ -6,6 +6,11 @@
 
 #include <optional>
 
+namespace tolmaren::creative::player::content::element::model::base {
+template <class Owner>
+class RecordFields;
+}
+
 namespace tolmaren::creative::player::content::element::model::rollingtext {
 
 // One entry of rolling text. `id` is never read from a record: the feed view
@@ -22,6 +27,9 @@ public:
     std::optional<QString> title;
     std::optional<QString> text;
     std::optional<QString> id;
+
+private:
+    static const base::RecordFields<TextEntryPlayerVO> &fields();
 };
 
 } // namespace tolmaren::creative::player::content::element::model::rollingtext
