@@ -15,18 +15,32 @@ namespace tolmaren::utils {
 
 namespace {
 
-// Qt's reader takes only an object or an array at the top, so the text goes
-// in as the one element of an array. Nothing may follow the closing bracket,
-// so the array holds one element exactly when the text is one JSON value.
+// Qt's reader takes only an object or an array at the top and nothing after
+// it. A text that opens with a bracket goes in as it stands; any other goes
+// in as the one element of an array, which then holds one element exactly
+// when the text is one JSON value.
+bool opensWithBracket(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        return c == u'{' || c == u'[';
+    }
+    return false;
+}
+
 std::optional<QJsonValue> decodeStrict(const QString &text)
 {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(
-        (QStringLiteral("[") + text + QStringLiteral(" ]")).toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+    const bool bare = opensWithBracket(text);
+    const QJsonDocument doc =
+        QJsonDocument::fromJson((bare ? text : QStringLiteral("[") + text + QStringLiteral(" ]")).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
         return std::nullopt;
+    if (bare)
+        return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
     const QJsonArray wrapper = doc.array();
-    if (wrapper.size() != 1)
+    if (!doc.isArray() || wrapper.size() != 1)
         return std::nullopt;
     return wrapper.at(0);
 }
