@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <cstring>
+#include <limits>
 
 #include <stdexcept>
 
@@ -28,6 +29,7 @@ enum Tag : quint8 {
 
 struct Alias {
     QString name;
+    QByteArray utf8Name;
     QMetaType type;
     ObjectSerializer::Writer writer;
     ObjectSerializer::Reader reader;
@@ -123,12 +125,42 @@ void setUpStream(QDataStream &s)
     s.setByteOrder(QDataStream::BigEndian);
     s.setFloatingPointPrecision(QDataStream::DoublePrecision);
 }
+
+// A record's payload as a blob. Into a buffer it is written in place, its
+// length filled in afterwards; elsewhere through a buffer of its own.
+void writePayload(QDataStream &out, const Alias &a, const QVariant &value)
+{
+    auto *buffer = qobject_cast<QBuffer *>(out.device());
+    if (buffer && !buffer->isSequential() && out.byteOrder() == QDataStream::BigEndian
+        && out.floatingPointPrecision() == QDataStream::DoublePrecision && out.version() == QDataStream::Qt_6_4) {
+        const qint64 lengthAt = buffer->pos();
+        out << quint32(0);
+        a.writer(out, value);
+        const qint64 end = buffer->pos();
+        const qint64 size = end - lengthAt - qint64(sizeof(quint32));
+        if (out.status() != QDataStream::Ok || size > std::numeric_limits<quint32>::max())
+            throw std::runtime_error("record payload not written");
+        buffer->seek(lengthAt);
+        out << quint32(size);
+        buffer->seek(end);
+        return;
+    }
+    QByteArray payload;
+    {
+        QBuffer own(&payload);
+        own.open(QIODevice::WriteOnly);
+        QDataStream sub(&own);
+        setUpStream(sub);
+        a.writer(sub, value);
+    }
+    writeBlob(out, payload);
+}
 } // namespace
 
 void ObjectSerializer::registerClassAlias(const QString &alias, QMetaType type, Writer writer, Reader reader)
 {
     Registry &r = registry();
-    r.byName.insert(alias, Alias{alias, type, std::move(writer), std::move(reader)});
+    r.byName.insert(alias, Alias{alias, alias.toUtf8(), type, std::move(writer), std::move(reader)});
     r.byType.insert(type.id(), alias);
 }
 
@@ -227,17 +259,9 @@ void ObjectSerializer::writeValue(QDataStream &out, const QVariant &value)
     if (alias == r.byType.constEnd())
         throw std::invalid_argument(std::string("no class alias for type ") + value.metaType().name());
     const Alias &a = r.byName[*alias];
-    QByteArray payload;
-    {
-        QBuffer buffer(&payload);
-        buffer.open(QIODevice::WriteOnly);
-        QDataStream sub(&buffer);
-        setUpStream(sub);
-        a.writer(sub, value);
-    }
     out << quint8(Typed);
-    writeText(out, a.name);
-    writeBlob(out, payload);
+    writeBlob(out, a.utf8Name);
+    writePayload(out, a, value);
 }
 
 QVariant ObjectSerializer::readValue(QDataStream &in)
