@@ -92,16 +92,25 @@ bool CacheUtil::cacheBytesToFile(const QByteArray &bytes, const QString &key)
 
 bool CacheUtil::cacheObjectToFile(const QVariant &object, const QString &key)
 {
+    return cacheObjectToFiles(object, QStringList{key});
+}
+
+bool CacheUtil::cacheObjectToFiles(const QVariant &object, const QStringList &keys)
+{
     if (!canCacheToFile())
         return false;
+    const QString operation = QStringLiteral("cacheObjectToFile");
     QByteArray bytes;
     try {
         bytes = platform::ObjectSerializer::serialize(object);
     } catch (const std::exception &e) {
-        logger()->error(nullptr, QStringLiteral("cacheObjectToFile"), QString::fromUtf8(e.what()));
+        logger()->error(nullptr, operation, QString::fromUtf8(e.what()));
         return false;
     }
-    return writeFile(QStringLiteral("cacheObjectToFile"), key, bytes);
+    bool stored = true;
+    for (const QString &key : keys)
+        stored = writeFile(operation, key, bytes) && stored;
+    return stored;
 }
 
 void CacheUtil::logTooBig(const QString &operation, qint64 size)

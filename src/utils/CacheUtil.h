@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -32,6 +33,9 @@ public:
     // Each returns false when nothing was stored; failures are logged.
     static bool cacheBytesToFile(const QByteArray &bytes, const QString &key);
     static bool cacheObjectToFile(const QVariant &object, const QString &key);
+    // The object serialised once and stored under each key; false when it
+    // was not stored under every one.
+    static bool cacheObjectToFiles(const QVariant &object, const QStringList &keys);
     // The object stored under the key, or an invalid value. An entry that
     // cannot be read back is deleted.
     static QVariant loadObjectFromFile(const QString &key);

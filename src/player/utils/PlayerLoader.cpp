@@ -422,14 +422,13 @@ void PlayerLoader::storeList(const PlaylistItemList &list) const
     using ::tolmaren::utils::CacheUtil;
     if (!CacheUtil::canCacheToFile())
         return;
-    const QVariant stored = PlaylistItemVO::listToStored(list);
-    CacheUtil::cacheObjectToFile(stored, m_loadedKey);
     // The offline fallback looks the list up under the typed key, and the
     // screen's own key beside it.
-    if (!m_typedKey.isEmpty() && m_typedKey != m_loadedKey) {
-        CacheUtil::cacheObjectToFile(stored, m_typedKey);
+    const bool typedKeyToo = !m_typedKey.isEmpty() && m_typedKey != m_loadedKey;
+    CacheUtil::cacheObjectToFiles(PlaylistItemVO::listToStored(list),
+                                  typedKeyToo ? QStringList{m_loadedKey, m_typedKey} : QStringList{m_loadedKey});
+    if (typedKeyToo)
         CacheUtil::cacheObjectToFile(m_loadedKey, storedScreenKeyEntry());
-    }
 }
 
 void PlayerLoader::restoreStoredList() const
