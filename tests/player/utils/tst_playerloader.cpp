@@ -680,6 +680,29 @@ private slots:
         QVERIFY(stored && PlaylistItemVO::sameList(*stored, *loader.playlistItems()));
     }
 
+    // A changed list is stored once more under both keys, as the same bytes.
+    void changedListStoredUnderBothKeys()
+    {
+        VirtualClock clock;
+        useCache();
+        PlayerLoader loader;
+        Events events(loader);
+        loadGoodList(loader, events);
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(SWAPPED_ANSWER));
+        loader.startPlaylistRefresh(true);
+        QVERIFY(events.waitFor(3));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        const auto bytes = [](const QString &key) {
+            QFile file(CacheUtil::filePathForKey(key));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QVERIFY(!bytes(LOADED).isEmpty());
+        QCOMPARE(bytes(TYPED), bytes(LOADED));
+        const auto stored = PlaylistItemVO::listFromStored(CacheUtil::loadObjectFromFile(TYPED));
+        QVERIFY(stored && PlaylistItemVO::sameList(*stored, *loader.playlistItems()));
+        QCOMPARE(stored->first()->creativeKey, loader.playlistItems()->first()->creativeKey);
+    }
+
     // A full cache may evict the stored list; the next check that finds the
     // list unchanged stores it again, so the offline fallback keeps it.
     void lostStoredListIsStoredAgain()
