@@ -347,19 +347,31 @@ PlaylistItemVOPtr PlaylistItemVO::fromAnswer(const QJsonValue &data)
 
 PlaylistItemList PlaylistItemVO::listFromAnswer(const QJsonArray &items)
 {
+    PlaylistItemList list = recordsFromAnswer(items);
+    warnDropped(items.size());
+    return list;
+}
+
+PlaylistItemList PlaylistItemVO::recordsFromAnswer(const QJsonArray &items)
+{
     PlaylistItemList list;
     const qsizetype kept = std::min(items.size(), MAX_ITEMS);
     list.reserve(kept);
     for (qsizetype i = 0; i < kept; ++i)
         list.append(fromAnswer(items.at(i)));
-    if (items.size() > kept)
-        log::Logger::getLogger(QStringLiteral("tolmaren::player::model::PlaylistItemVO"))
-            ->warn(nullptr, QStringLiteral("listFromAnswer"),
-                   QStringLiteral("The playlist holds %1 items, the %2 past the first %3 are dropped")
-                       .arg(items.size())
-                       .arg(items.size() - kept)
-                       .arg(kept));
     return list;
+}
+
+void PlaylistItemVO::warnDropped(qsizetype answered)
+{
+    if (answered <= MAX_ITEMS)
+        return;
+    log::Logger::getLogger(QStringLiteral("tolmaren::player::model::PlaylistItemVO"))
+        ->warn(nullptr, QStringLiteral("listFromAnswer"),
+               QStringLiteral("The playlist holds %1 items, the %2 past the first %3 are dropped")
+                   .arg(answered)
+                   .arg(answered - MAX_ITEMS)
+                   .arg(MAX_ITEMS));
 }
 
 QString PlaylistItemVO::creativeProperties() const

@@ -43,6 +43,10 @@ public:
     static PlaylistItemVOPtr fromAnswer(const QJsonValue &data);
     // Items past MAX_ITEMS are dropped, with a warning.
     static PlaylistItemList listFromAnswer(const QJsonArray &items);
+    // The same without the warning, on any thread; warnDropped() gives the
+    // warning for an answer of that many items.
+    static PlaylistItemList recordsFromAnswer(const QJsonArray &items);
+    static void warnDropped(qsizetype answered);
     static constexpr qsizetype MAX_ITEMS = 10000;
 
     PlaylistItemVO &operator=(const PlaylistItemVO &) = delete;

@@ -14,6 +14,8 @@
 #include "utils/UrlUtil.h"
 
 #include <QHash>
+#include <QPromise>
+#include <QThreadPool>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -154,37 +156,108 @@ void PlayerLoader::post(Request request)
     }
 }
 
-void PlayerLoader::onResult(Request request, const HttpResponse &response)
+namespace {
+const QString &resultOperation(int request)
 {
     static const QString operations[] = {QStringLiteral("onGetPlayerResult"), QStringLiteral("onGetPlaylistResult"),
                                          QStringLiteral("onCheckPlaylistResult")};
-    const QString &operation = operations[int(request)];
+    return operations[request];
+}
+} // namespace
+
+void PlayerLoader::onResult(Request request, const HttpResponse &response)
+{
+    const QString &operation = resultOperation(int(request));
     if (m_destroyed)
         return;
     log::guarded(*m_log, this, operation, [&] {
-        const QString text = response.text();
         if (m_log->isTrace())
-            m_log->tracemsg(this, operation, QStringLiteral("Result: ") + text);
-        QJsonValue answer;
-        try {
-            answer = ::tolmaren::utils::JSONC::decode(text);
-        } catch (const ::tolmaren::utils::JSONC::DecodeError &) {
-            // An error page served with a good status is a failed request.
-            onFault(request, QStringLiteral("Answer is not JSON: ") + text.left(UNREADABLE_ANSWER_LOG_CHARS));
-            return;
-        }
-        switch (request) {
-        case Request::Screen:
-            onGetPlayerResult(answer);
-            break;
-        case Request::Playlist:
-            onGetPlaylistResult(answer);
-            break;
-        case Request::Check:
-            onCheckPlaylistResult(answer);
-            break;
-        }
+            m_log->tracemsg(this, operation, QStringLiteral("Result: ") + response.text());
+        if (response.body.size() >= POOL_READ_BYTES || !m_poolReads.empty())
+            readOnPool(request, response);
+        else
+            onAnswerRead(request, readAnswer(request, response));
     });
+}
+
+PlayerLoader::ReadAnswer PlayerLoader::readAnswer(Request request, const HttpResponse &response)
+{
+    ReadAnswer read;
+    const QString text = response.text();
+    try {
+        read.value = ::tolmaren::utils::JSONC::decode(text);
+        read.json = true;
+    } catch (const ::tolmaren::utils::JSONC::DecodeError &) {
+        read.unreadable = text.left(UNREADABLE_ANSWER_LOG_CHARS);
+        return read;
+    }
+    if (request == Request::Screen)
+        return read;
+    const QJsonValue items = read.value.toObject().value(QStringLiteral("playlistItems"));
+    if (items.isArray()) {
+        const QJsonArray array = items.toArray();
+        read.answeredItems = array.size();
+        read.items = PlaylistItemVO::recordsFromAnswer(array);
+    }
+    return read;
+}
+
+void PlayerLoader::readOnPool(Request request, const HttpResponse &response)
+{
+    auto promise = std::make_shared<QPromise<ReadAnswer>>();
+    auto *watcher = new QFutureWatcher<ReadAnswer>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this] {
+        log::guarded(*m_log, this, QStringLiteral("onPoolReadFinished"), [this] { onPoolReadFinished(); });
+    });
+    watcher->setFuture(promise->future());
+    m_poolReads.push_back(PoolRead{request, watcher});
+    QThreadPool::globalInstance()->start([promise, request, response] {
+        promise->start();
+        try {
+            promise->addResult(readAnswer(request, response));
+        } catch (const std::exception &e) {
+            ReadAnswer failed;
+            failed.unreadable = QString::fromUtf8(e.what());
+            promise->addResult(failed);
+        }
+        promise->finish();
+    });
+}
+
+void PlayerLoader::onPoolReadFinished()
+{
+    // In the order the answers came: a later answer read first waits.
+    while (!m_destroyed && !m_poolReads.empty() && m_poolReads.front().watcher->isFinished()) {
+        const PoolRead read = m_poolReads.front();
+        m_poolReads.pop_front();
+        // The watcher may be inside its own signal: it goes from the event loop.
+        read.watcher->deleteLater();
+        const QFuture<ReadAnswer> future = read.watcher->future();
+        const ReadAnswer answer = future.resultCount() > 0 ? future.result() : ReadAnswer();
+        log::guarded(*m_log, this, resultOperation(int(read.request)), [&] { onAnswerRead(read.request, answer); });
+    }
+}
+
+void PlayerLoader::onAnswerRead(Request request, const ReadAnswer &answer)
+{
+    if (!answer.json) {
+        // An error page served with a good status is a failed request.
+        onFault(request, QStringLiteral("Answer is not JSON: ") + answer.unreadable);
+        return;
+    }
+    if (answer.items)
+        PlaylistItemVO::warnDropped(answer.answeredItems);
+    switch (request) {
+    case Request::Screen:
+        onGetPlayerResult(answer.value);
+        break;
+    case Request::Playlist:
+        onGetPlaylistResult(answer);
+        break;
+    case Request::Check:
+        onCheckPlaylistResult(answer);
+        break;
+    }
 }
 
 void PlayerLoader::onFault(Request request, const QString &text)
@@ -231,16 +304,15 @@ void PlayerLoader::onGetPlayerFault(const QString &text)
     loadFromCache();
 }
 
-void PlayerLoader::onGetPlaylistResult(const QJsonValue &answer)
+void PlayerLoader::onGetPlaylistResult(const ReadAnswer &answer)
 {
-    const QJsonValue items = answer.toObject().value(QStringLiteral("playlistItems"));
-    if (!items.isArray()) {
+    if (!answer.items) {
         showPopUp(ERROR_TITLE, CAN_NOT_LOAD_SCREEN_PLAYLIST);
         m_log->error(this, QStringLiteral("onGetPlaylistResult"), QStringLiteral("No items in playlist"));
         announce(&PlayerLoader::playlistItemsLoadFault);
         return;
     }
-    PlaylistItemList list = PlaylistItemVO::listFromAnswer(items.toArray());
+    PlaylistItemList list = *answer.items;
     if (const std::optional<PlaylistItemList> stored = readStoredList(m_loadedKey))
         markContentChanges(list, *stored);
     for (const PlaylistItemVOPtr &item : list)
@@ -261,14 +333,13 @@ void PlayerLoader::onGetPlaylistFault(const QString &text)
     loadFromCache();
 }
 
-void PlayerLoader::onCheckPlaylistResult(const QJsonValue &answer)
+void PlayerLoader::onCheckPlaylistResult(const ReadAnswer &answer)
 {
     const QString operation = QStringLiteral("onCheckPlaylistResult");
-    const QJsonValue items = answer.toObject().value(QStringLiteral("playlistItems"));
     bool changed = false;
     PlaylistItemList list;
-    if (items.isArray()) {
-        list = PlaylistItemVO::listFromAnswer(items.toArray());
+    if (answer.items) {
+        list = *answer.items;
         const qsizetype held = m_playlistItems ? m_playlistItems->size() : 0;
         if (!m_playlistItems || held != list.size()) {
             changed = true;

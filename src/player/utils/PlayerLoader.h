@@ -4,10 +4,13 @@
 #include "player/model/PlaylistItemVO.h"
 #include "platform/Timeout.h"
 
+#include <QFutureWatcher>
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -40,6 +43,10 @@ public:
     static inline const QString NETWORK_ERROR_TITLE = QStringLiteral("Network Error");
     // How much of an answer that is not JSON goes into the log.
     static constexpr int UNREADABLE_ANSWER_LOG_CHARS = 200;
+    // Answers of this many bytes or more are read on a pool thread (the
+    // JSON, and a playlist's records), so a long playlist does not hold the
+    // event loop; answers are handled in the order they came.
+    static constexpr qsizetype POOL_READ_BYTES = 64 * 1024;
 
     explicit PlayerLoader(QObject *parent = nullptr);
     ~PlayerLoader() override;
@@ -82,15 +89,35 @@ signals:
 private:
     enum class Request { Screen, Playlist, Check };
 
+    // An answer read: its JSON, and the records of its playlist when the
+    // answer to a playlist request holds one.
+    struct ReadAnswer {
+        bool json = false;
+        QJsonValue value;
+        std::optional<model::PlaylistItemList> items;
+        qsizetype answeredItems = 0;
+        // The start of an answer that is not JSON, or why it was not read.
+        QString unreadable;
+    };
+    struct PoolRead {
+        Request request;
+        QFutureWatcher<ReadAnswer> *watcher;
+    };
+
     void post(Request request);
     void onResult(Request request, const platform::HttpResponse &response);
     void onFault(Request request, const QString &text);
+    // Touches nothing but its arguments: it may run on a pool thread.
+    static ReadAnswer readAnswer(Request request, const platform::HttpResponse &response);
+    void readOnPool(Request request, const platform::HttpResponse &response);
+    void onPoolReadFinished();
+    void onAnswerRead(Request request, const ReadAnswer &answer);
 
     void onGetPlayerResult(const QJsonValue &answer);
     void onGetPlayerFault(const QString &text);
-    void onGetPlaylistResult(const QJsonValue &answer);
+    void onGetPlaylistResult(const ReadAnswer &answer);
     void onGetPlaylistFault(const QString &text);
-    void onCheckPlaylistResult(const QJsonValue &answer);
+    void onCheckPlaylistResult(const ReadAnswer &answer);
     void onCheckPlaylistFault(const QString &text);
 
     void loadFromCache();
@@ -126,6 +153,7 @@ private:
     platform::Timeout m_reconnect;
     platform::Timer *m_refreshTimer = nullptr;
     std::optional<model::PlaylistItemList> m_playlistItems;
+    std::deque<PoolRead> m_poolReads;
     bool m_unattended = false;
     int m_startAttempts = 0;
     QString m_lastFault;

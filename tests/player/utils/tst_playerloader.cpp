@@ -374,6 +374,66 @@ private slots:
         QVERIFY(!log.contains("TAIL-BEYOND-200"));
     }
 
+    // Long answers are read off the event loop and handled as short ones:
+    // the first answer past the item cap, an unchanged and a reordered
+    // check, and an error page.
+    void longAnswers()
+    {
+        VirtualClock clock;
+        LogCapture log;
+        useCache();
+        const auto answer = [](bool reversed) {
+            QStringList items;
+            for (qsizetype i = 0; i < PlaylistItemVO::MAX_ITEMS + 5; ++i)
+                items << QStringLiteral(R"({"creativeKey": "%1.png", "modified": 1})")
+                             .arg(reversed ? PlaylistItemVO::MAX_ITEMS - i : i);
+            return (QStringLiteral(R"({"playlistItems": [)") + items.join(u',') + QStringLiteral("]}")).toUtf8();
+        };
+        QVERIFY(answer(false).size() >= PlayerLoader::POOL_READ_BYTES);
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(answer(false)));
+        PlayerLoader loader;
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        QVERIFY(events.waitFor(2));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED);
+        QCOMPARE(loader.playlistItems()->size(), PlaylistItemVO::MAX_ITEMS);
+        QCOMPARE(loader.playlistItems()->last()->creativeKey, QStringLiteral("9999.png"));
+        QVERIFY(log.contains(".listFromAnswer] The playlist holds 10005 items, the 5 past the first 10000 are dropped"));
+        const auto stored = PlaylistItemVO::listFromStored(CacheUtil::loadObjectFromFile(TYPED));
+        QVERIFY(stored && PlaylistItemVO::sameList(*stored, *loader.playlistItems()));
+
+        const QString path = PLAYLIST + LOADED;
+        // The refresh runs again once the previous answer is handled; time
+        // stands while a request is out.
+        const auto asked = [&] {
+            if (pendingCalls(loader) == 0)
+                clock.advance(120000);
+            return service.requestCount(path);
+        };
+        const auto check = [&](int requests) {
+            QTRY_VERIFY(asked() >= requests);
+            QCOMPARE(service.requestCount(path), requests);
+            QTRY_COMPARE(pendingCalls(loader), 0);
+        };
+        loader.startPlaylistRefresh(false);
+        check(2);
+        service.setAnswer(path, FakeService::Answer::json(answer(true)));
+        check(3);
+        QVERIFY(events.waitFor(3));
+        QCOMPARE(events.seen.size(), 3);
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+        QCOMPARE(loader.playlistItems()->first()->creativeKey, QStringLiteral("10000.png"));
+
+        service.setAnswer(path, FakeService::Answer::ok("<html>" + QByteArray(PlayerLoader::POOL_READ_BYTES, 'a') + "</html>",
+                                                        "text/html"));
+        check(4);
+        QVERIFY(events.waitFor(4));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGE_FAULT);
+        QVERIFY(log.contains(".onCheckPlaylistFault] Answer is not JSON: <html>aaa"));
+        QCOMPARE(loader.playlistItems()->first()->creativeKey, QStringLiteral("10000.png"));
+    }
+
     void changeChecksCountFromThePreviousAnswer()
     {
         VirtualClock clock;
