@@ -7,11 +7,15 @@
 #include "utils/ValueReadings.h"
 
 #include <QDataStream>
+#include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
+#include <type_traits>
 #include <variant>
 
 namespace tolmaren::player::model {
@@ -78,11 +82,59 @@ bool sameNumber(double a, double b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-void writeText(QDataStream &out, const QString &text)
+// A record's stored form gathered as QDataStream writes its values in the
+// stream's byte order and precision, and handed to the stream at once: one
+// call to the device per record instead of one per value.
+class StoredBytes
 {
-    out << bool(!text.isNull());
+public:
+    explicit StoredBytes(const QDataStream &out)
+        : m_bigEndian(out.byteOrder() == QDataStream::BigEndian)
+        , m_single(out.floatingPointPrecision() == QDataStream::SinglePrecision)
+    {
+    }
+
+    template <typename T, typename = std::enable_if_t<std::is_integral_v<T>>>
+    void put(T value)
+    {
+        using U = std::make_unsigned_t<T>;
+        const U v = m_bigEndian ? qToBigEndian(U(value)) : qToLittleEndian(U(value));
+        m_bytes.append(reinterpret_cast<const char *>(&v), qsizetype(sizeof v));
+    }
+    void put(bool value) { put(qint8(value)); }
+    void put(double value)
+    {
+        if (m_single)
+            put(std::bit_cast<quint32>(float(value)));
+        else
+            put(std::bit_cast<quint64>(value));
+    }
+    // A present text: its length in bytes, then its UTF-16 code units.
+    void put(const QString &text)
+    {
+        const qsizetype size = text.size() * qsizetype(sizeof(char16_t));
+        put(quint32(size));
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + size);
+        if (m_bigEndian)
+            qToBigEndian<char16_t>(text.utf16(), text.size(), m_bytes.data() + at);
+        else
+            qToLittleEndian<char16_t>(text.utf16(), text.size(), m_bytes.data() + at);
+    }
+
+    void writeTo(QDataStream &out) const { out.writeRawData(m_bytes.constData(), int(m_bytes.size())); }
+
+private:
+    QVarLengthArray<char, 512> m_bytes;
+    bool m_bigEndian;
+    bool m_single;
+};
+
+void writeText(StoredBytes &out, const QString &text)
+{
+    out.put(!text.isNull());
     if (!text.isNull())
-        out << text;
+        out.put(text);
 }
 
 QString readStoredText(QDataStream &in)
@@ -266,18 +318,18 @@ QJsonValue objectValue(const PlaylistItemVO &item, const Field &f)
     return null;
 }
 
-void writeField(QDataStream &out, const PlaylistItemVO &item, const Field &f)
+void writeField(StoredBytes &out, const PlaylistItemVO &item, const Field &f)
 {
     switch (f.kind) {
     case Kind::Number:
     case Kind::Stamp:
-        out << member<double>(item, f);
+        out.put(member<double>(item, f));
         return;
     case Kind::Window:
-        out << member<qint32>(item, f);
+        out.put(member<qint32>(item, f));
         return;
     case Kind::Flag:
-        out << member<bool>(item, f);
+        out.put(member<bool>(item, f));
         return;
     case Kind::Text:
     case Kind::Properties:
@@ -474,9 +526,11 @@ QJsonObject PlaylistItemVO::playlistItemToObject() const
 
 void PlaylistItemVO::writeStored(QDataStream &out) const
 {
-    out << STORED_VERSION;
+    StoredBytes bytes(out);
+    bytes.put(STORED_VERSION);
     for (const Field &f : FIELDS)
-        writeField(out, *this, f);
+        writeField(bytes, *this, f);
+    bytes.writeTo(out);
 }
 
 PlaylistItemVOPtr PlaylistItemVO::readStored(QDataStream &in)

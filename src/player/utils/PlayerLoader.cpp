@@ -199,6 +199,8 @@ PlayerLoader::ReadAnswer PlayerLoader::readAnswer(Request request, const HttpRes
         read.answeredItems = array.size();
         read.items = PlaylistItemVO::recordsFromAnswer(array);
     }
+    // Only the records are wanted: the document goes here, on the thread that read it.
+    read.value = QJsonValue();
     return read;
 }
 
