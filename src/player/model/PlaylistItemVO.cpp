@@ -473,6 +473,19 @@ void PlaylistItemVO::setContentChanged(bool value)
     }
 }
 
+void PlaylistItemVO::followContentChanged(PlaylistItemVO &previous, bool changedSince)
+{
+    const bool was = previous.contentChanged();
+    const bool value = was || changedSince;
+    // A content record's flag, once read, is the one its key holds in the cache.
+    if (value == was && isContentItem() && previous.creativeKey == creativeKey && previous.m_contentChangedLoaded) {
+        m_contentChanged = value;
+        m_contentChangedLoaded = true;
+        return;
+    }
+    setContentChanged(value);
+}
+
 bool PlaylistItemVO::equal(const PlaylistItemVO &a, const QJsonObject &b)
 {
     return std::all_of(std::begin(FIELDS), std::end(FIELDS),

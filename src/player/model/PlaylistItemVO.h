@@ -78,6 +78,11 @@ public:
     // from there, every write stores it.
     bool contentChanged();
     void setContentChanged(bool value);
+    // The flag of a record that follows `previous` (of the same creative
+    // key) in a newer list: set when it was set there or when `changedSince`.
+    // The cache is written only when the flag differs from the one it holds
+    // for that key.
+    void followContentChanged(PlaylistItemVO &previous, bool changedSince);
 
     // Item equality against an item object of an answer, compared member by
     // member as the back end's loose values: not-a-number equals nothing, a

@@ -544,8 +544,7 @@ void PlayerLoader::markContentChanges(const PlaylistItemList &list, const Playli
         const PlaylistItemVOPtr previous = item->creativeKey.isNull() ? previousOfNullKey : previousByKey.value(item->creativeKey);
         if (!previous)
             continue;
-        const bool wasChanged = previous->contentChanged();
-        item->setContentChanged(wasChanged || !::tolmaren::utils::ObjectsUtil::zeroNaNEquals(previous->modified, item->modified));
+        item->followContentChanged(*previous, !::tolmaren::utils::ObjectsUtil::zeroNaNEquals(previous->modified, item->modified));
     }
 }
 

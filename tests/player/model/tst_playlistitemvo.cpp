@@ -477,6 +477,45 @@ private slots:
         QVERIFY(fresh.contentChanged());
     }
 
+    // A record that follows an older one of its key keeps or sets its mark;
+    // the cache is written only when the mark it holds changes.
+    void followingRecordsMarks_data()
+    {
+        QTest::addColumn<QString>("previousKey");
+        QTest::addColumn<bool>("previousMark");
+        QTest::addColumn<bool>("changedSince");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("unchanged") << "7.cnt" << false << false << false << false;
+        QTest::newRow("changed") << "7.cnt" << false << true << true << true;
+        QTest::newRow("marked, unchanged") << "7.cnt" << true << false << true << false;
+        QTest::newRow("marked, changed") << "7.cnt" << true << true << true << false;
+        QTest::newRow("another key") << "8.cnt" << false << false << false << true;
+    }
+
+    void followingRecordsMarks()
+    {
+        QFETCH(QString, previousKey);
+        QFETCH(bool, previousMark);
+        QFETCH(bool, changedSince);
+        QFETCH(bool, mark);
+        QFETCH(bool, written);
+        TempUserFolder folder;
+        LoaderManager queue(true);
+        PlaylistItemVO previous;
+        previous.creativeKey = previousKey;
+        previous.setContentChanged(previousMark);
+        // Gone from the cache: only a write brings the mark back.
+        QVERIFY(QFile::remove(CacheUtil::filePathForKey(previousKey + ".contentChanged")));
+        PlaylistItemVO item;
+        item.creativeKey = QStringLiteral("7.cnt");
+        item.followContentChanged(previous, changedSince);
+        QCOMPARE(item.contentChanged(), mark);
+        QCOMPARE(CacheUtil::isCached("7.cnt.contentChanged"), written);
+        if (written)
+            QCOMPARE(CacheUtil::loadObjectFromFile("7.cnt.contentChanged").toBool(), mark);
+    }
+
     void cloneAndObjectForm()
     {
         PlaylistItemVO item(fullItem());
