@@ -32,6 +32,32 @@ CacheUtil::SwitchSource &switchSource()
 }
 
 constexpr QFileDevice::Permissions OWNER_FILE = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The cache folder's size as last counted, and the writes since.
+struct Tally {
+    QString folder;
+    qint64 bytes = -1;
+    int writes = 0;
+};
+
+Tally &tally()
+{
+    static Tally t;
+    return t;
+}
+
+QFileInfoList folderFiles(const QDir &dir)
+{
+    return dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+qint64 totalSize(const QFileInfoList &files)
+{
+    qint64 total = 0;
+    for (const QFileInfo &f : files)
+        total += f.size();
+    return total;
+}
 } // namespace
 
 void CacheUtil::setSwitchSource(SwitchSource source)
@@ -128,7 +154,9 @@ bool CacheUtil::writeFile(const QString &operation, const QString &key, const QB
     if (!prepareFolder(operation))
         return false;
     const QString name = fileNameForKey(key);
-    QSaveFile file(QDir(cacheFolder()).filePath(name));
+    const QString path = QDir(cacheFolder()).filePath(name);
+    const qint64 replaced = QFileInfo(path).size();
+    QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         logger()->error(nullptr, operation, QStringLiteral("could not write ") + name + QStringLiteral(": ") + file.errorString());
@@ -140,7 +168,7 @@ bool CacheUtil::writeFile(const QString &operation, const QString &key, const QB
         file.cancelWriting();
         return false;
     }
-    afterWrite(operation, name);
+    afterWrite(operation, name, bytes.size() - replaced);
     return true;
 }
 
@@ -164,6 +192,7 @@ QVariant CacheUtil::loadObjectFromFile(const QString &key)
     logger()->error(nullptr, QStringLiteral("loadObjectFromFile"),
                     QStringLiteral("dropping unreadable cache file ") + fileNameForKey(key) + QStringLiteral(": ") + failure);
     QFile::remove(path);
+    tally().bytes = -1;
     return QVariant();
 }
 
@@ -172,27 +201,32 @@ std::unique_ptr<platform::DownloadSink> CacheUtil::createFileWriter(const QStrin
     return std::make_unique<CacheFileWriter>(key);
 }
 
-void CacheUtil::afterWrite(const QString &operation, const QString &writtenName)
+void CacheUtil::afterWrite(const QString &operation, const QString &writtenName, std::optional<qint64> grownBy)
 {
-    const QFileInfoList files = QDir(cacheFolder()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    qint64 total = 0;
-    for (const QFileInfo &f : files)
-        total += f.size();
-    if (total <= MAX_SIZE)
+    Tally &t = tally();
+    const QString folder = cacheFolder();
+    const auto count = [&] { t = Tally{folder, totalSize(folderFiles(QDir(folder))), 0}; };
+    // Counted again now and then, so that files others put there are seen,
+    // and before anything is evicted.
+    if (!grownBy || t.folder != folder || t.bytes < 0 || ++t.writes >= RECOUNT_WRITES)
+        count();
+    else if ((t.bytes += *grownBy) > MAX_SIZE)
+        count();
+    if (t.bytes <= MAX_SIZE)
         return;
     logger()->info(nullptr, operation, QStringLiteral("Cache is overflowing. Trying remove old files."));
-    removeOldFiles(writtenName);
+    t.bytes = removeOldFiles(writtenName);
 }
 
-void CacheUtil::removeOldFiles(const QString &keepName)
+qint64 CacheUtil::removeOldFiles(const QString &keepName)
 {
     const QString operation = QStringLiteral("removeOldFiles");
     const QDir dir(cacheFolder());
     if (!dir.exists() || !dir.isReadable()) {
         logger()->error(nullptr, operation, QStringLiteral(" remove old files failed ") + QStringLiteral("cannot list ") + dir.path());
-        return;
+        return -1;
     }
-    QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    QFileInfoList files = folderFiles(dir);
     // Every entry is written whole into a new file, so its modification time
     // is its creation time; not every file system records a birth time.
     std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
@@ -200,9 +234,7 @@ void CacheUtil::removeOldFiles(const QString &keepName)
         const qint64 tb = b.lastModified().toMSecsSinceEpoch();
         return ta != tb ? ta < tb : a.fileName() < b.fileName();
     });
-    qint64 total = 0;
-    for (const QFileInfo &f : files)
-        total += f.size();
+    qint64 total = totalSize(files);
 
     QString removed;
     for (const QFileInfo &f : files) {
@@ -223,6 +255,7 @@ void CacheUtil::removeOldFiles(const QString &keepName)
         logger()->info(nullptr, operation, QStringLiteral("old cache files have been removed: ") + removed);
     else
         logger()->debug(nullptr, operation, QStringLiteral("no old files to remove"));
+    return total;
 }
 
 } // namespace tolmaren::utils

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tolmaren::platform {
 class DownloadSink;
@@ -23,6 +24,8 @@ class CacheUtil
 public:
     static const QString CACHE_PATH;
     static constexpr qint64 MAX_SIZE = 100LL * 1024 * 1024;
+    // At most this many writes between two listings of the folder for its size.
+    static constexpr int RECOUNT_WRITES = 64;
 
     // Where the cache switch comes from: the live download queue registers
     // it. Without one, nothing is cached.
@@ -56,9 +59,13 @@ private:
     static bool prepareFolder(const QString &operation);
     static bool writeFile(const QString &operation, const QString &key, const QByteArray &bytes);
     // Evicts after a write when the folder holds more than MAX_SIZE; the
-    // file just written stays.
-    static void afterWrite(const QString &operation, const QString &writtenName);
-    static void removeOldFiles(const QString &keepName);
+    // file just written stays. The folder's size is counted from a listing
+    // of it now and then and followed by the sizes writes add in between;
+    // without the size a write added, it is counted again.
+    static void afterWrite(const QString &operation, const QString &writtenName,
+                           std::optional<qint64> grownBy = std::nullopt);
+    // Returns the size left in the folder.
+    static qint64 removeOldFiles(const QString &keepName);
     static void logTooBig(const QString &operation, qint64 size);
 };
 

@@ -189,6 +189,23 @@ private slots:
             QVERIFY(logs.contains(QStringLiteral("[null#null.removeOldFiles] old cache files have been removed: , a-oldest, b-older")));
     }
 
+    // Between two listings the folder's size follows what the writes add;
+    // what others put there is seen by a later listing.
+    void evictionFollowsWritesAndFilesOfOthers()
+    {
+        plant("a-planted", 99 * MB, LONG_AGO);
+        QVERIFY(CacheUtil::cacheBytesToFile(QByteArray(1000, 'x'), "small"));
+        QVERIFY(CacheUtil::cacheBytesToFile(QByteArray(2 * MB, 'x'), "grown"));
+        QVERIFY(!entries().contains("a-planted"));
+        QVERIFY(folderSize() <= CacheUtil::MAX_SIZE);
+
+        plant("b-planted", 120 * MB, LONG_AGO);
+        for (int i = 0; i < CacheUtil::RECOUNT_WRITES; ++i)
+            QVERIFY(CacheUtil::cacheBytesToFile(QByteArray(10, 'x'), QString::number(i)));
+        QVERIFY(!entries().contains("b-planted"));
+        QVERIFY(entries().contains(CacheUtil::fileNameForKey("grown")));
+    }
+
     void evictionSparesTheEntryJustWritten()
     {
         // Entries dated in the future (the clock was set back) sort before
