@@ -2,7 +2,9 @@
 // distinct creative keys, served by the fake service in this process: the
 // longest time the UI thread stays blocked in each, and the time from the
 // check's start to the change being announced.
-//   bench_changecheck [items (10000)]
+//   bench_changecheck [items (10000)] [content]
+// With "content" the items are content creatives, whose change marks are
+// kept in the file cache.
 #include "BenchSupport.h"
 
 #include "player/utils/PlayerLoader.h"
@@ -22,14 +24,14 @@ using namespace tolmaren;
 namespace {
 const QString SCREEN_KEY = QStringLiteral("0b9d7e3a-2f41-4c8e-9a55-6d0c1e2f3a4b");
 
-// Picture items n.jpg; every tenth one with a later change stamp when
-// touched, in reverse order when reversed.
-QByteArray playlistAnswer(int items, bool touched, bool reversed)
+// Picture items n.jpg, or content items n.cnt; every tenth one with a
+// later change stamp when touched, in reverse order when reversed.
+QByteArray playlistAnswer(int items, bool content, bool touched, bool reversed)
 {
     QJsonArray list;
     for (int i = 0; i < items; ++i) {
         const int n = reversed ? items - 1 - i : i;
-        QJsonObject item = bench::itemObject(QString::number(n) + QStringLiteral(".jpg"), 5);
+        QJsonObject item = bench::itemObject(QString::number(n) + (content ? QStringLiteral(".cnt") : QStringLiteral(".jpg")), 5);
         item.insert(QStringLiteral("modified"), touched && n % 10 == 0 ? 2 : 1);
         list.append(item);
     }
@@ -67,6 +69,7 @@ int main(int argc, char *argv[])
     bench::defaultToOffscreen();
     QGuiApplication app(argc, argv);
     const int items = qMax(1, app.arguments().value(1, QStringLiteral("10000")).toInt());
+    const bool content = app.arguments().value(2) == QStringLiteral("content");
     bench::UserFolder folder;
     manager::LoaderManager queue(true);
     test::FakeService service;
@@ -76,7 +79,7 @@ int main(int argc, char *argv[])
     const QString playlistPath = QStringLiteral("/PlayerBackend/screen/screenPlaylist/") + SCREEN_KEY;
     service.setAnswer(QStringLiteral("/PlayerBackend/screen/screen/") + SCREEN_KEY,
                       test::FakeService::Answer::json(R"({"screen": {"key": ")" + SCREEN_KEY.toLatin1() + R"(", "name": "Bench"}})"));
-    service.setAnswer(playlistPath, test::FakeService::Answer::json(playlistAnswer(items, false, false)));
+    service.setAnswer(playlistPath, test::FakeService::Answer::json(playlistAnswer(items, content, false, false)));
 
     player::utils::PlayerLoader loader;
     bool loaded = false, changed = false;
@@ -92,7 +95,7 @@ int main(int argc, char *argv[])
     const double firstStall = watch.longest();
 
     const auto check = [&](bool touched, bool reversed, const char *what) {
-        service.setAnswer(playlistPath, test::FakeService::Answer::json(playlistAnswer(items, touched, reversed)));
+        service.setAnswer(playlistPath, test::FakeService::Answer::json(playlistAnswer(items, content, touched, reversed)));
         changed = false;
         watch.restart();
         const double started = bench::wallMs();
@@ -106,7 +109,8 @@ int main(int argc, char *argv[])
         loader.stopPlaylistRefresh();
         return true;
     };
-    std::printf("%d items; first answer: UI thread blocked at most %.1f ms\n", items, firstStall);
+    std::printf("%d %s items; first answer: UI thread blocked at most %.1f ms\n", items,
+                content ? "content" : "picture", firstStall);
     if (!check(true, false, "every tenth item changed") || !check(true, true, "the list reversed"))
         return 1;
     loader.destroy();
