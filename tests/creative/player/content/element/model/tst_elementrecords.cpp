@@ -351,6 +351,19 @@ private slots:
             json(R"({"objectType":"::SlideshowPlayerVO","children":[{"objectType":"::PhotoPlayerVO"}]})"));
         QVERIFY(slides->toVO().value("children").isArray());
         QVERIFY(!slides->toVO(jsonObject(R"({"shallowCopy":true})")).contains("children"));
+
+        // The social-network records write their settings anew; the other
+        // nested records write into what the target holds.
+        const QJsonObject kept = jsonObject(R"({"custom":"kept"})");
+        const QJsonObject target{{"tokenData", kept}, {"albumData", kept}, {"rollingTextFormat", kept}, {"textEntries", kept}};
+        const QJsonObject album =
+            CreativePlayerVO::createFromVO(json(R"({"objectType":"...facebook::FacebookAlbumPlayerVO"})"))->toVO(target);
+        QVERIFY(!album.value("tokenData").toObject().contains("custom"));
+        QVERIFY(!album.value("albumData").toObject().contains("custom"));
+        const QJsonObject ticker = CreativePlayerVO::createFromVO(
+            json(R"({"objectType":"::TickerPlayerVO","textEntries":{"entries":[{"title":"T"}]}})"))->toVO(target);
+        QVERIFY(ticker.value("rollingTextFormat").toObject().contains("custom"));
+        QVERIFY(ticker.value("textEntries").toObject().contains("custom"));
     }
 
     // The text form of a record never shows the token or the FTP password.
