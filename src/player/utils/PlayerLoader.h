@@ -89,8 +89,8 @@ signals:
 private:
     enum class Request { Screen, Playlist, Check };
 
-    // An answer read: its JSON, and the records of its playlist when the
-    // answer to a playlist request holds one.
+    // An answer read: the JSON of a screen answer, the records of a
+    // playlist answer when it holds a list.
     struct ReadAnswer {
         bool json = false;
         QJsonValue value;
@@ -99,6 +99,7 @@ private:
         // The start of an answer that is not JSON, or why it was not read.
         QString unreadable;
     };
+    // An answer being read on the pool, in the order the answers came.
     struct PoolRead {
         Request request;
         QFutureWatcher<ReadAnswer> *watcher;
