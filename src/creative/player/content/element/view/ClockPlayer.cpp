@@ -1,34 +1,26 @@
 #include "creative/player/content/element/view/ClockPlayer.h"
 
+#include "creative/player/content/element/view/components/QmlItems.h"
 #include "log/ILogger.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeFormatter.h"
 #include "utils/DateUtils.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-
 namespace tolmaren::creative::player::content::element::view {
-
-namespace {
-// Filling the content layer (at least 10 x 10, as the view), vertically
-// centred, never elided; its other styles come from the record.
-const QByteArray LABEL = "import QtQuick\n"
-                         "Text {\n"
-                         "    anchors.fill: parent\n"
-                         "    verticalAlignment: Text.AlignVCenter\n"
-                         "    elide: Text.ElideNone\n"
-                         "    textFormat: Text.PlainText\n"
-                         "}\n";
-} // namespace
 
 ClockPlayer::ClockPlayer(QQuickItem *parent)
     : base::CreativePlayer(parent)
     , m_displayTimer(TICK_MS, 0)
+    , m_textStyle(new components::TextDisplayStyle(this))
 {
+    m_textStyle->setVerticalAlignment(Qt::AlignVCenter);
 }
 
-ClockPlayer::~ClockPlayer() = default;
+ClockPlayer::~ClockPlayer()
+{
+    // The label goes before the style it binds.
+    delete m_textDisplay.data();
+}
 
 std::shared_ptr<model::ClockPlayerVO> ClockPlayer::clockElement() const
 {
@@ -38,21 +30,17 @@ std::shared_ptr<model::ClockPlayerVO> ClockPlayer::clockElement() const
 void ClockPlayer::createChildren()
 {
     base::CreativePlayer::createChildren();
-    QQuickItem *content = partAs<QQuickItem>(QStringLiteral("contentGroup"));
-    QQmlEngine *engine = platform::SkinnableComponent::engine();
-    if (!content || !engine)
+    auto *content = partAs<QQuickItem>(QStringLiteral("contentGroup"));
+    if (!content || !platform::SkinnableComponent::engine())
         return;
-    QQmlComponent component(engine);
-    component.setData(LABEL, QUrl());
-    auto *label = qobject_cast<QQuickItem *>(component.beginCreate(engine->rootContext()));
+    QString error;
+    static components::QmlItems labels(QStringLiteral("creative/player/content/element/view/ClockPlayerLabel.qml"), "textStyle");
+    QQuickItem *label = labels.create(content, m_textStyle, &error);
     if (!label) {
-        log->error(this, QStringLiteral("createChildren"), QStringLiteral("no label for the clock: ") + component.errorString());
+        log->error(this, QStringLiteral("createChildren"), QStringLiteral("no label for the clock: ") + error);
         return;
     }
-    QQmlEngine::setObjectOwnership(label, QQmlEngine::CppOwnership);
     label->setParent(this);
-    label->setParentItem(content);
-    component.completeCreate();
     m_textDisplay = label;
     connect(&m_displayTimer, &platform::Timer::timer, this, &ClockPlayer::updateTime);
 }
@@ -69,7 +57,7 @@ void ClockPlayer::updateClockElement(const RecordPtr &)
     if (!record || !m_textDisplay)
         return;
     m_styles = components::TextStyles::fromFormat(record->textFormat);
-    m_styles.applyTo(m_textDisplay);
+    m_styles.applyTo(*m_textStyle);
     if (!m_formatter)
         m_formatter = std::make_unique<platform::DateTimeFormatter>();
     const std::optional<QString> &format = record->dateFormat();
@@ -84,7 +72,7 @@ void ClockPlayer::updateTime()
     if (!m_textDisplay || !m_formatter)
         return;
     const QString text = QLatin1Char(' ') + m_formatter->format(platform::Clock::now()) + QLatin1Char(' ');
-    m_textDisplay->setProperty("text", m_styles.displayText(text));
+    m_textStyle->setText(m_styles.displayText(text));
 }
 
 void ClockPlayer::start()

@@ -2,6 +2,7 @@
 
 #include "creative/player/content/element/model/ClockPlayerVO.h"
 #include "creative/player/content/element/view/base/CreativePlayer.h"
+#include "creative/player/content/element/view/components/TextDisplayStyle.h"
 #include "creative/player/content/element/view/components/TextStyles.h"
 #include "platform/Timer.h"
 
@@ -30,6 +31,8 @@ public:
     std::shared_ptr<model::ClockPlayerVO> clockElement() const;
     // The label that shows the time, made with the view's parts.
     QQuickItem *textDisplay() const { return m_textDisplay; }
+    // What the label shows; vertically centred until a record says otherwise.
+    components::TextDisplayStyle *textStyle() const { return m_textStyle; }
     const platform::Timer &displayTimer() const { return m_displayTimer; }
 
     // When set, applying a record also starts the clock.
@@ -50,6 +53,7 @@ private:
     platform::Timer m_displayTimer;
     std::unique_ptr<platform::DateTimeFormatter> m_formatter;
     components::TextStyles m_styles;
+    components::TextDisplayStyle *m_textStyle;
     QPointer<QQuickItem> m_textDisplay;
 };
 

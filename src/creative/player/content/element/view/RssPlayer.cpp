@@ -492,20 +492,13 @@ void RssPlayer::setError(const QString &error, std::optional<int> checkErrorCoun
         if (!checkErrorCount || m_errorCount > *checkErrorCount) {
             setSkinState(QString::fromLatin1(STATE_ERROR));
             m_errorWrite.cancel();
-            m_errorWrite = platform::Timeout::after(
-                FRAME_MS,
-                [this, error] {
-                    if (QQuickItem *label = errorLabel())
-                        label->setProperty("text", error);
-                },
-                this);
+            m_errorWrite = platform::Timeout::after(FRAME_MS, [this, error] { setErrorText(error); }, this);
         }
         return;
     }
     m_errorWrite.cancel();
     setSkinState(stateAfterClear());
-    if (QQuickItem *label = errorLabel())
-        label->setProperty("text", QString());
+    setErrorText(QString());
 }
 
 } // namespace tolmaren::creative::player::content::element::view

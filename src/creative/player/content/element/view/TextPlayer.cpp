@@ -24,6 +24,7 @@ QTextDocument *documentOf(QQuickItem *display)
 
 TextPlayer::TextPlayer(QQuickItem *parent)
     : base::CreativePlayer(parent)
+    , m_textStyle(new components::TextDisplayStyle(this))
 {
     setSkinPath(QStringLiteral("creative/player/content/element/view/skin/TextPlayerSkin.qml"));
     addSkinPart(TEXT_DISPLAY, true);
@@ -46,7 +47,7 @@ void TextPlayer::updateFromModel(const RecordPtr &previous)
         if (record->textFlowSettings && !record->textFlowSettings->isEmpty())
             showMarkup(display, *record);
         else
-            showPlainText(display, *record);
+            showPlainText(*record);
     }
     base::CreativePlayer::updateFromModel(previous);
 }
@@ -55,14 +56,16 @@ void TextPlayer::showMarkup(QQuickItem *display, const model::TextPlayerVO &reco
 {
     QTextDocument *document = documentOf(display);
     if (document) {
-        // The display's own styles go back to the toolkit's defaults: the
-        // markup carries its styles.
-        TextStyles().applyTo(display);
+        // The display's own styles go back to the toolkit's defaults and its
+        // text is dropped: the markup carries its styles and fills the
+        // document.
+        m_textStyle->setText(QString());
+        TextStyles().applyTo(*m_textStyle);
         const TextFlowImporter::Result result = TextFlowImporter::importToDocument(*record.textFlowSettings, *document);
         if (result.imported) {
             if (result.truncated)
                 warnTruncated();
-            display->setProperty("verticalAlignment", int(result.verticalAlignment));
+            m_textStyle->setVerticalAlignment(int(result.verticalAlignment));
             return;
         }
         log->warn(this, QStringLiteral("updateFromModel"),
@@ -70,17 +73,17 @@ void TextPlayer::showMarkup(QQuickItem *display, const model::TextPlayerVO &reco
     } else {
         log->warn(this, QStringLiteral("updateFromModel"), QStringLiteral("the text display holds no document, showing the plain text"));
     }
-    showPlainText(display, record);
+    showPlainText(record);
 }
 
-void TextPlayer::showPlainText(QQuickItem *display, const model::TextPlayerVO &record)
+void TextPlayer::showPlainText(const model::TextPlayerVO &record)
 {
     QString text = record.text.value_or(QString());
     if (text.size() > TextFlowImporter::MAX_CHARS) {
         text.truncate(TextFlowImporter::MAX_CHARS);
         warnTruncated();
     }
-    TextStyles::fromFormat(record.textFormat).showPlainText(display, text);
+    TextStyles::fromFormat(record.textFormat).showPlainText(*m_textStyle, text);
 }
 
 void TextPlayer::warnTruncated()

@@ -1,9 +1,9 @@
 #include "creative/player/content/element/view/components/TextStyles.h"
 
 #include "creative/player/content/element/model/base/TextFormatData.h"
+#include "creative/player/content/element/view/components/TextDisplayStyle.h"
 #include "utils/ValueReadings.h"
 
-#include <QObject>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -126,23 +126,18 @@ QTextBlockFormat TextStyles::blockFormat() const
     return f;
 }
 
-void TextStyles::applyTo(QObject *textItem) const
+void TextStyles::applyTo(TextDisplayStyle &style) const
 {
-    if (!textItem)
-        return;
-    textItem->setProperty("textFormat", int(Qt::PlainText));
-    textItem->setProperty("font", font());
-    textItem->setProperty("color", color());
-    textItem->setProperty("horizontalAlignment", int(horizontalAlignment()));
-    textItem->setProperty("verticalAlignment", int(verticalAlignment()));
+    style.setFont(font());
+    style.setColor(color());
+    style.setHorizontalAlignment(int(horizontalAlignment()));
+    style.setVerticalAlignment(int(verticalAlignment()));
 }
 
-void TextStyles::showPlainText(QObject *textItem, const QString &text) const
+void TextStyles::showPlainText(TextDisplayStyle &style, const QString &text) const
 {
-    if (!textItem)
-        return;
-    applyTo(textItem);
-    textItem->setProperty("text", displayText(text));
+    applyTo(style);
+    style.setText(displayText(text));
 }
 
 QString TextStyles::displayText(const QString &text) const

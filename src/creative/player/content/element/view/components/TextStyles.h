@@ -11,7 +11,6 @@
 
 #include <optional>
 
-class QObject;
 class QTextDocument;
 
 namespace tolmaren::creative::player::content::element::model::base {
@@ -20,9 +19,12 @@ class TextFormatData;
 
 namespace tolmaren::creative::player::content::element::view::components {
 
+class TextDisplayStyle;
+
 // The text styles of a text display, held by their toolkit names with the
 // toolkit's values, and what they make in Qt: a font, a colour and
-// alignments for a Qt Quick Text or TextEdit, or the character and block
+// alignments for the text style a Qt Quick Text or TextEdit binds, or the
+// character and block
 // formats of a text document. Values the toolkit would not take count as
 // unset; unset styles have the toolkit's defaults (Arial 12, black, "start",
 // "ltr", "top").
@@ -51,11 +53,11 @@ public:
     QTextCharFormat charFormat() const;
     QTextBlockFormat blockFormat() const;
 
-    // Styles a Qt Quick Text or TextEdit: plain text format, font, colour
-    // and both alignments. Call it before filling a TextEdit's document.
-    void applyTo(QObject *textItem) const;
-    // applyTo, then the text shown as plain text in the styles' direction.
-    void showPlainText(QObject *textItem, const QString &text) const;
+    // Sets the font, colour and both alignments of a skin's plain-text item.
+    // Call it before filling a TextEdit's document.
+    void applyTo(TextDisplayStyle &style) const;
+    // applyTo, then the text shown in the styles' direction.
+    void showPlainText(TextDisplayStyle &style, const QString &text) const;
     // The text for a Qt Quick item, whose paragraphs take their direction
     // from their first strong character: a paragraph that would run the
     // other way gets a direction mark first.

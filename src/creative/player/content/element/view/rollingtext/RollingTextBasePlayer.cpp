@@ -1,12 +1,11 @@
 #include "creative/player/content/element/view/rollingtext/RollingTextBasePlayer.h"
 
+#include "creative/player/content/element/view/components/QmlItems.h"
 #include "creative/player/content/element/view/rollingtext/TextEntryPlayer.h"
 #include "log/ILogger.h"
 #include "platform/Clock.h"
 #include "platform/FrameTicker.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -359,38 +358,27 @@ void RollingTextBasePlayer::stateChanged()
 
 void RollingTextBasePlayer::createErrorBox()
 {
-    QQmlEngine *engine = SkinnableComponent::engine();
-    if (!engine || !skin())
+    if (!SkinnableComponent::engine() || !skin())
         return;
-    QQmlComponent component(engine);
-    component.setData(R"(import QtQuick
-Rectangle {
-    color: "#cc000000"
-    Text {
-        objectName: "errorLabel"
-        anchors.fill: parent
-        anchors.margins: 8
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        color: "#ffffff"
-        font.pixelSize: 16
-    }
-})",
-                      QUrl());
-    auto *box = qobject_cast<QQuickItem *>(component.create());
+    QString error;
+    static components::QmlItems boxes(QStringLiteral("creative/player/content/element/view/rollingtext/RollingTextErrorBox.qml"), "host");
+    QQuickItem *box = boxes.create(skin(), this, &error);
     if (!box) {
-        log->error(this, QStringLiteral("createErrorBox"), component.errorString());
+        log->error(this, QStringLiteral("createErrorBox"), error);
         return;
     }
-    QQmlEngine::setObjectOwnership(box, QQmlEngine::CppOwnership);
     box->setObjectName(QStringLiteral("errorBox"));
-    box->setParent(skin());
-    box->setParentItem(skin());
     box->setZ(100);
     m_errorBox = box;
     m_errorLabel = box->findChild<QQuickItem *>(QStringLiteral("errorLabel"));
+}
+
+void RollingTextBasePlayer::setErrorText(const QString &text)
+{
+    if (text == m_errorText)
+        return;
+    m_errorText = text;
+    emit errorTextChanged();
 }
 
 void RollingTextBasePlayer::itemChange(ItemChange change, const ItemChangeData &data)

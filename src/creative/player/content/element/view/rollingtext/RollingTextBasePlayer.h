@@ -34,6 +34,8 @@ class RollingTextBasePlayer : public tolmaren::creative::player::content::elemen
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("element views are made by the view factory")
+    // What the error box shows in the "error" state.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged FINAL)
 public:
     using FormatPtr = std::shared_ptr<const model::base::TextFormatData>;
     using Entry = model::rollingtext::TextEntryPlayerVO;
@@ -98,8 +100,13 @@ public:
     QQuickItem *lbLoading() const;
     QQuickItem *errorBox() const { return m_errorBox; }
     QQuickItem *errorLabel() const { return m_errorLabel; }
+    QString errorText() const { return m_errorText; }
+
+signals:
+    void errorTextChanged();
 
 protected:
+    void setErrorText(const QString &text);
     void showLoading();
     void hideLoading();
     void startScrolling();
@@ -178,6 +185,7 @@ private:
     QPointer<platform::LayoutGroup> m_frame2;
     QPointer<QQuickItem> m_errorBox;
     QPointer<QQuickItem> m_errorLabel;
+    QString m_errorText;
 
     struct Statistics {
         qint64 mark = -1;

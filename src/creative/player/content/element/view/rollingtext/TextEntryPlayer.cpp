@@ -1,11 +1,8 @@
 #include "creative/player/content/element/view/rollingtext/TextEntryPlayer.h"
 
+#include "creative/player/content/element/view/components/QmlItems.h"
 #include "log/Logger.h"
 #include "platform/SkinnableComponent.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QTextOption>
 
 namespace tolmaren::creative::player::content::element::view::rollingtext {
 
@@ -21,30 +18,18 @@ const std::shared_ptr<log::ILogger> &logger()
     return l;
 }
 
-// A plain-text label of the application's engine; none without an engine.
-QQuickItem *createLabel(QQuickItem *parent)
+// A label of the application's engine bound to that style; none without an
+// engine.
+QQuickItem *createLabel(QQuickItem *parent, components::TextDisplayStyle *style)
 {
-    QQmlEngine *engine = platform::SkinnableComponent::engine();
-    if (!engine)
+    if (!platform::SkinnableComponent::engine())
         return nullptr;
-    static QPointer<QQmlEngine> madeWith;
-    static QPointer<QQmlComponent> component;
-    if (!component || madeWith != engine) {
-        delete component.data();
-        component = new QQmlComponent(engine, engine);
-        component->setData("import QtQuick\nText { textFormat: Text.PlainText; renderType: Text.QtRendering }", QUrl());
-        madeWith = engine;
-    }
-    QObject *object = component->create();
-    auto *label = qobject_cast<QQuickItem *>(object);
-    if (!label) {
-        logger()->error(nullptr, QStringLiteral("createLabel"), component->errorString());
-        delete object;
-        return nullptr;
-    }
-    QQmlEngine::setObjectOwnership(label, QQmlEngine::CppOwnership);
-    label->setParent(parent);
-    label->setParentItem(parent);
+    QString error;
+    static components::QmlItems labels(QStringLiteral("creative/player/content/element/view/rollingtext/TextEntryLabel.qml"),
+                                       "textStyle");
+    QQuickItem *label = labels.create(parent, style, &error);
+    if (!label)
+        logger()->error(nullptr, QStringLiteral("createLabel"), error);
     return label;
 }
 
@@ -69,10 +54,8 @@ TextEntryPlayer::TextEntryPlayer(QQuickItem *parent)
 {
     m_textGroup = new LayoutGroup(this);
     m_textGroup->setLayout(entryVerticalLayout);
-    m_firstLabel = createLabel(m_textGroup);
-    m_secondLabel = createLabel(m_textGroup);
-    m_first.item = m_firstLabel;
-    m_second.item = m_secondLabel;
+    m_first.display = new components::TextDisplayStyle(this);
+    m_second.display = new components::TextDisplayStyle(this);
     applyDirection();
 }
 
@@ -147,13 +130,24 @@ void TextEntryPlayer::applyDirection()
     }
     label.percentHeight = nan;
     setSizeRule(m_textGroup, group);
-    for (QQuickItem *l : {m_firstLabel, m_secondLabel}) {
-        if (!l)
-            continue;
+    for (Label *l : {&m_first, &m_second}) {
         // A row shows each label at its text's width; a column wraps.
-        l->setProperty("wrapMode", int(m_isHorizontal ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere));
-        m_textGroup->setSizeRule(l, label);
+        l->display->setWrapped(!m_isHorizontal);
+        if (l->item)
+            m_textGroup->setSizeRule(l->item, label);
     }
+}
+
+void TextEntryPlayer::createLabels()
+{
+    if (m_labelsCreated)
+        return;
+    m_labelsCreated = true;
+    m_firstLabel = createLabel(m_textGroup, m_first.display);
+    m_secondLabel = createLabel(m_textGroup, m_second.display);
+    m_first.item = m_firstLabel;
+    m_second.item = m_secondLabel;
+    applyDirection();
 }
 
 void TextEntryPlayer::commitProperties()
@@ -168,11 +162,11 @@ void TextEntryPlayer::commitProperties()
         // A missing format leaves that label's style as it was.
         if (m_titleFormat) {
             m_titleFormat->setTextFormat(titleLabel().styles);
-            titleLabel().styles.applyTo(titleLabel().item);
+            titleLabel().styles.applyTo(*titleLabel().display);
         }
         if (m_textFormat) {
             m_textFormat->setTextFormat(textLabel().styles);
-            textLabel().styles.applyTo(textLabel().item);
+            textLabel().styles.applyTo(*textLabel().display);
         }
         m_formatChanged = false;
     }
@@ -183,12 +177,12 @@ void TextEntryPlayer::commitProperties()
         const bool before = m_titlePlacement != AFTER;
         Label &t = titleLabel();
         Label &x = textLabel();
-        if (t.item)
-            t.item->setProperty("text", t.styles.displayText(before ? title : title + m_spacer));
-        if (x.item)
-            x.item->setProperty("text", x.styles.displayText(before ? text + m_spacer : text));
+        t.display->setText(t.styles.displayText(before ? title : title + m_spacer));
+        x.display->setText(x.styles.displayText(before ? text + m_spacer : text));
         m_contentChanged = false;
     }
+    // Made last, the labels start with what they show.
+    createLabels();
 }
 
 } // namespace tolmaren::creative::player::content::element::view::rollingtext

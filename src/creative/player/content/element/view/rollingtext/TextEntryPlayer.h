@@ -2,6 +2,7 @@
 
 #include "creative/player/content/element/model/base/TextFormatData.h"
 #include "creative/player/content/element/model/rollingtext/TextEntryPlayerVO.h"
+#include "creative/player/content/element/view/components/TextDisplayStyle.h"
 #include "creative/player/content/element/view/components/TextStyles.h"
 #include "platform/LayoutGroup.h"
 
@@ -44,6 +45,8 @@ public:
     void setTitlePlacement(const std::optional<QString> &placement);
 
     platform::LayoutGroup *textGroup() const { return m_textGroup; }
+    // The labels are made by the first layout pass with something to show:
+    // the spare entries of a frame never make theirs.
     QQuickItem *firstLabel() const { return m_firstLabel; }
     QQuickItem *secondLabel() const { return m_secondLabel; }
     const platform::LayoutGroup::LinearLayout entryVerticalLayout;
@@ -56,9 +59,12 @@ private:
     struct Label {
         QPointer<QQuickItem> item;
         components::TextStyles styles;
+        // What the item binds.
+        components::TextDisplayStyle *display = nullptr;
     };
     Label &titleLabel();
     Label &textLabel();
+    void createLabels();
     void applyDirection();
 
     FormatPtr m_titleFormat;
@@ -70,6 +76,7 @@ private:
     bool m_contentChanged = false;
     bool m_formatChanged = false;
     bool m_directionChanged = false;
+    bool m_labelsCreated = false;
 
     platform::LayoutGroup *m_textGroup = nullptr;
     QQuickItem *m_firstLabel = nullptr;

@@ -6,19 +6,19 @@ import Tolmaren
 // read-only rich-text display, which fills it so that the text's vertical
 // alignment has room to act.
 CreativePlayerSkin {
+    id: skin
+    readonly property TextPlayer textHost: hostComponent as TextPlayer
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
-        TextEdit {
+        StyledTextEdit {
             objectName: "textDisplay"
+            textStyle: skin.textHost.textStyle
             Layout.fillWidth: true
             Layout.fillHeight: true
-            readOnly: true
-            selectByMouse: false
-            activeFocusOnPress: false
             wrapMode: TextEdit.Wrap
-            textFormat: TextEdit.PlainText
         }
     }
 }

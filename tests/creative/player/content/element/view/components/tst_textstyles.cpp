@@ -1,5 +1,7 @@
 #include "creative/player/content/element/model/base/TextFormatData.h"
+#include "creative/player/content/element/view/components/TextDisplayStyle.h"
 #include "creative/player/content/element/view/components/TextStyles.h"
+#include "platform/SkinnableComponent.h"
 #include "support/TestMain.h"
 
 #include <QJsonArray>
@@ -14,6 +16,7 @@
 #include <memory>
 
 using tolmaren::creative::player::content::element::model::base::TextFormatData;
+using tolmaren::creative::player::content::element::view::components::TextDisplayStyle;
 using tolmaren::creative::player::content::element::view::components::TextStyles;
 
 namespace {
@@ -36,7 +39,11 @@ class TestTextStyles : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_engine = std::make_unique<QQmlEngine>(); }
+    void initTestCase()
+    {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+    }
 
     // The styles setTextFormat sets, in the order size, style, family,
     // weight, decoration, colour, alignment, direction, vertical alignment.
@@ -169,18 +176,22 @@ private slots:
     void quickItems_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::newRow("Text") << "Text";
-        QTest::newRow("TextEdit") << "TextEdit";
+        QTest::addColumn<QString>("skin");
+        QTest::newRow("Text") << "Text" << "StyledText.qml";
+        QTest::newRow("TextEdit") << "TextEdit" << "StyledTextEdit.qml";
     }
-    // One call styles the item and shows the text as plain text.
+    // One call styles the skin's item through its text style and shows the
+    // text as plain text.
     void quickItems()
     {
         QFETCH(QString, type);
+        QFETCH(QString, skin);
         const TextStyles styles = TextStyles::fromFormat(format(
             R"({"fontFamily":"Verdana","fontSize":18,"fontWeight":"bold","textColor":255,"textAlign":"right"})"));
-        std::unique_ptr<QQuickItem> item(create(type, QStringLiteral("textFormat: Text.RichText")));
+        TextDisplayStyle style;
+        std::unique_ptr<QQuickItem> item(createStyled(skin, &style));
         QVERIFY(item);
-        styles.showPlainText(item.get(), QStringLiteral("<b>x</b>"));
+        styles.showPlainText(style, QStringLiteral("<b>x</b>"));
         QCOMPARE(item->property("textFormat").toInt(), int(Qt::PlainText));
         QCOMPARE(item->property("text").toString(), QStringLiteral("<b>x</b>"));
         const QFont font = item->property("font").value<QFont>();
@@ -247,6 +258,18 @@ private slots:
     }
 
 private:
+    // An item of the skin file beside the text styles, bound to the style.
+    QQuickItem *createStyled(const QString &file, TextDisplayStyle *style)
+    {
+        QQmlComponent component(m_engine.get(), tolmaren::platform::SkinnableComponent::moduleUrl(
+                                                    QStringLiteral("creative/player/content/element/view/components/") + file));
+        auto *item = qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("textStyle"), QVariant::fromValue(style)}}));
+        if (!item)
+            qWarning() << component.errors();
+        return item;
+    }
+
     QQuickItem *create(const QString &type, const QString &extra)
     {
         QQmlComponent component(m_engine.get());
