@@ -23,8 +23,6 @@ void CustomTextInput::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    if (m_textDisplay && m_textDisplay->property("text").toString() != text)
-        m_textDisplay->setProperty("text", text);
     invalidateSkinState();
     emit textChanged();
 }
@@ -99,10 +97,8 @@ void CustomTextInput::partAdded(const QString &name, QObject *instance)
     if (name != QLatin1String("textDisplay"))
         return;
     m_textDisplay = qobject_cast<QQuickItem *>(instance);
-    if (!m_textDisplay)
-        return;
-    m_textDisplay->setProperty("text", m_text);
-    m_textDisplay->installEventFilter(this);
+    if (m_textDisplay)
+        m_textDisplay->installEventFilter(this);
 }
 
 void CustomTextInput::partRemoved(const QString &name, QObject *instance)

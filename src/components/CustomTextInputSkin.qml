@@ -44,6 +44,7 @@ Item {
         selectByMouse: true
         color: "black"
         font.pixelSize: 16
+        text: skin.hostComponent ? skin.hostComponent.text : ""
         // Only the editor's own edits count as the user's.
         onTextEdited: if (skin.hostComponent) skin.hostComponent.displayEdited(text)
     }
