@@ -6,8 +6,6 @@ import Tolmaren
 // The element's own states look alike; only "error" adds the error box,
 // which the element creates itself.
 CreativePlayerSkin {
-    id: skin
-
     Item {
         objectName: "viewportGroup"
         clip: true
@@ -16,12 +14,8 @@ CreativePlayerSkin {
         objectName: "lbLoading"
     }
 
+    // "normal" and "disabled" come with the base skin.
     states: [
-        State { name: "normal" },
-        State {
-            name: "disabled"
-            PropertyChanges { target: skin; opacity: 0.5 }
-        },
         State { name: "loading" },
         State { name: "stopped" },
         State { name: "playing" },
