@@ -34,7 +34,7 @@ public:
         int fill1 = 1;
         int line = 0;
         // A new fill table (and an empty line table) before this outline.
-        std::vector<QByteArray> newFills;
+        std::vector<QByteArray> newFills = {};
     };
 
     struct Place
