@@ -189,6 +189,30 @@ private slots:
         QVERIFY(log.contains(QStringLiteral(".updateFromModel] markup not imported, showing the plain text: ")));
     }
 
+    // A record that changes between plain text and markup shows each text
+    // in turn, the same plain text again included.
+    void recordsTurnBetweenPlainTextAndMarkup()
+    {
+        OffscreenWindow w(400, 200);
+        const QString plain = QStringLiteral(R"({"objectType":"::TextPlayerVO","width":300,"height":100,
+            "text":"Plain","textFormat":{"textColor":65280}})");
+        const QString markup = QStringLiteral(R"({"objectType":"::TextPlayerVO","width":300,"height":100,
+            "text":"Plain","textFormatSettings":"%1"})").arg(base64(RICH_MARKUP));
+        auto view = viewOf<TextPlayer>(w, plain);
+        QVERIFY(view);
+        const auto show = [&view](const QString &json) {
+            view->setModelElement(model::base::CreativePlayerVO::createFromVO(tolmaren::utils::JSONC::decode(json)));
+        };
+        for (int round = 0; round < 2; ++round) {
+            show(markup);
+            QCOMPARE(documentOf(view->textDisplay())->toPlainText(), QStringLiteral("Rich"));
+            QCOMPARE(firstCharColor(view->textDisplay()), QColor(Qt::blue));
+            show(plain);
+            QCOMPARE(documentOf(view->textDisplay())->toPlainText(), QStringLiteral("Plain"));
+            QCOMPARE(view->textDisplay()->property("color").value<QColor>(), QColor(Qt::green));
+        }
+    }
+
     // The clock writes the local time in its format; it ticks each second
     // while started and stands still while stopped.
     void clockTicksWhileStarted()

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -432,6 +433,34 @@ private slots:
         // The trailing element stays last and is never an entry view.
         QVERIFY(!qobject_cast<TextEntryPlayer *>(s.lead()->childItems().last()));
         QCOMPARE(titleShown(s.lead(), 8), QStringLiteral("8"));
+    }
+
+    // Spare views make their labels only once they show an entry; views and
+    // labels go without a complaint from their bindings.
+    void spareViewsMakeLabelsWhenUsed()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError")));
+        Stage s(record(rolling("up"), {"A", "B", "C"}));
+        const auto labelled = [&] {
+            int n = 0;
+            for (QQuickItem *c : s.lead()->childItems())
+                if (auto *e = qobject_cast<TextEntryPlayer *>(c))
+                    n += e->firstLabel() != nullptr;
+            return n;
+        };
+        QCOMPARE(labelled(), 3);
+        auto list = std::make_shared<RollingTextBasePlayer::EntryList>();
+        for (const QString &t : {"A", "B", "C", "D", "E"}) {
+            auto e = std::make_shared<RollingTextBasePlayer::Entry>();
+            e->title = t;
+            list->append(e);
+        }
+        s.player->setEntries(list);
+        s.clock.runDue();
+        QCOMPARE(labelled(), 5);
+        QCOMPARE(titleShown(s.lead(), 4), QStringLiteral("E"));
+        QCOMPARE(titleShown(s.following(), 4), QStringLiteral("E"));
+        s.player.reset();
     }
 
     void changedEntriesArriveThroughSwaps()
