@@ -1,5 +1,6 @@
 #include "platform/ImageControl.h"
 
+#include "platform/RendererChoice.h"
 #include "utils/DisplayUtil.h"
 
 #include <QBuffer>
@@ -44,7 +45,7 @@ QRect ImageControl::shownRect(const QSize &source, const QSizeF &box, bool stret
     return QRect(QPoint((whole.width() - size.width()) / 2, (whole.height() - size.height()) / 2), size);
 }
 
-ImageControl::Decoded ImageControl::decode(const QByteArray &bytes, const QSizeF &box, bool stretch)
+ImageControl::Decoded ImageControl::decode(const QByteArray &bytes, const QSizeF &box, bool stretch, bool scaleUp)
 {
     Decoded result;
     QBuffer buffer;
@@ -65,10 +66,11 @@ ImageControl::Decoded ImageControl::decode(const QByteArray &bytes, const QSizeF
     if (!result.sourceSize.isValid())
         result.sourceSize = result.image.size();
     result.image.convertTo(result.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    // Smaller pictures, and those the reader could not scale, are scaled here.
+    // Pictures the reader could not scale down, and smaller ones, are scaled here.
     const auto pixels = [](const QSize &s) { return qint64(s.width()) * s.height(); };
-    if (!target.isEmpty() && result.image.size() != target
-        && (pixels(target) <= pixels(result.image.size()) || pixels(target) <= MAX_SCALED_UP_PIXELS))
+    const QSize held = result.image.size();
+    const bool down = target.width() <= held.width() && target.height() <= held.height();
+    if (!target.isEmpty() && held != target && (down || (scaleUp && pixels(target) <= MAX_SCALED_UP_PIXELS)))
         result.image = result.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return result;
 }
@@ -109,9 +111,10 @@ void ImageControl::setSource(const QByteArray &bytes)
     m_watcher->setFuture(promise->future());
     const QSizeF box = size();
     const bool stretch = stretches();
-    QThreadPool::globalInstance()->start([promise, bytes, box, stretch] {
+    const bool scaleUp = RendererChoice::drawsInSoftware();
+    QThreadPool::globalInstance()->start([promise, bytes, box, stretch, scaleUp] {
         promise->start();
-        promise->addResult(decode(bytes, box, stretch));
+        promise->addResult(decode(bytes, box, stretch, scaleUp));
         promise->finish();
     });
 }

@@ -15,9 +15,10 @@ namespace tolmaren::platform {
 // failed(), and shows the picture letterboxed (the largest centred box of
 // its proportions) or stretched over its whole size. A still picture costs
 // nothing per frame: it is one texture, redrawn only when it or the control
-// changes. The picture is scaled once, as it decodes, to the whole pixels it
-// covers, so that a fade blends it pixel for pixel instead of scaling it
-// again at every frame.
+// changes. A picture larger than it is shown decodes at the whole pixels it
+// covers; under the software renderer a smaller one is also scaled up once as
+// it decodes, so that a fade blends it pixel for pixel instead of scaling it
+// again at every frame (a GPU scales it for nothing).
 class ImageControl : public QQuickItem
 {
     Q_OBJECT
@@ -60,14 +61,15 @@ public:
     // this many pixels (a 4K screen); beyond it they are drawn scaled.
     static constexpr qint64 MAX_SCALED_UP_PIXELS = 3840 * 2160;
 
-    // Decodes bytes into a picture of the size shownRect() gives for the box
-    // (an invalid box: full size). Safe on any thread.
+    // Decodes bytes into a picture no larger than shownRect() gives for the
+    // box (an invalid box: full size), and of that size when it may be
+    // scaled up. Safe on any thread.
     struct Decoded {
         QImage image;
         QSize sourceSize;
         QString error;
     };
-    static Decoded decode(const QByteArray &bytes, const QSizeF &box, bool stretch);
+    static Decoded decode(const QByteArray &bytes, const QSizeF &box, bool stretch, bool scaleUp);
 
 signals:
     void scaleModeChanged();

@@ -26,6 +26,11 @@ QString environmentRenderer()
             return QString::fromLatin1(variable) + u'=' + QString::fromLocal8Bit(value);
     return QString();
 }
+bool namedSoftware()
+{
+    const QByteArray backend = qgetenv("QT_QUICK_BACKEND").trimmed();
+    return backend == "software" || backend == "softwarecontext";
+}
 } // namespace
 
 bool RendererChoice::isSoftwareRasterizer(const QString &openGLRenderer)
@@ -75,9 +80,7 @@ RendererChoice::Choice RendererChoice::apply()
     const QString named = environmentRenderer();
     Choice choice;
     if (!named.isEmpty()) {
-        const QByteArray backend = qgetenv("QT_QUICK_BACKEND").trimmed();
-        const bool software = backend == "software" || backend == "softwarecontext";
-        choice = {software ? Renderer::Software : Renderer::OpenGL, QStringLiteral("named by the environment: ") + named};
+        choice = {namedSoftware() ? Renderer::Software : Renderer::OpenGL, QStringLiteral("named by the environment: ") + named};
     } else {
         choice = choose(probeOpenGLRenderer());
         QQuickWindow::setGraphicsApi(choice.renderer == Renderer::Software ? QSGRendererInterface::Software
@@ -98,6 +101,11 @@ RendererChoice::Choice RendererChoice::apply()
 RendererChoice::Renderer RendererChoice::current()
 {
     return s_applied ? s_applied->renderer : Renderer::OpenGL;
+}
+
+bool RendererChoice::drawsInSoftware()
+{
+    return current() == Renderer::Software || namedSoftware() || QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
 }
 
 } // namespace tolmaren::platform

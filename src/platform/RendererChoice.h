@@ -44,6 +44,9 @@ public:
     static Choice apply();
     // The renderer of the windows, once apply() has run (OpenGL before).
     static Renderer current();
+    // Whether Qt Quick draws in software: chosen by apply(), or named in the
+    // environment.
+    static bool drawsInSoftware();
 };
 
 } // namespace tolmaren::platform

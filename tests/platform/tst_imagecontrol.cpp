@@ -30,23 +30,32 @@ class TestImageControl : public QObject
 {
     Q_OBJECT
 private slots:
-    // A picture is held at the whole pixels it covers, whatever its own
-    // size, so that it is drawn pixel for pixel.
+    // A picture is held at most at the whole pixels it covers, and, when it
+    // may be scaled up (software drawing), at exactly those, so that it is
+    // drawn pixel for pixel.
     void decodesToTheShownPixels_data()
     {
         QTest::addColumn<QSize>("source");
         QTest::addColumn<QSizeF>("box");
         QTest::addColumn<bool>("stretch");
         QTest::addColumn<QRect>("shown");
-        QTest::addColumn<QSize>("held");
-        QTest::newRow("larger, of other proportions") << QSize(400, 300) << QSizeF(200, 100) << false << QRect(33, 0, 133, 100) << QSize(133, 100);
-        QTest::newRow("smaller, of the box's proportions") << QSize(100, 50) << QSizeF(200, 100) << false << QRect(0, 0, 200, 100) << QSize(200, 100);
-        QTest::newRow("smaller, upright") << QSize(30, 40) << QSizeF(200, 100) << false << QRect(62, 0, 75, 100) << QSize(75, 100);
-        QTest::newRow("stretched, wider and shorter") << QSize(100, 50) << QSizeF(80, 120) << true << QRect(0, 0, 80, 120) << QSize(80, 120);
-        QTest::newRow("box of fractional size") << QSize(100, 50) << QSizeF(200.4, 100.6) << false << QRect(0, 0, 200, 100) << QSize(200, 100);
-        QTest::newRow("no box: its own size") << QSize(100, 50) << QSizeF() << false << QRect() << QSize(100, 50);
-        QTest::newRow("beyond the bound of scaling up") << QSize(100, 50) << QSizeF(8000, 4000) << false << QRect(0, 0, 8000, 4000)
-                                                        << QSize(100, 50);
+        QTest::addColumn<QSize>("scaledUp");
+        QTest::addColumn<QSize>("notScaledUp");
+        QTest::newRow("larger, of other proportions")
+            << QSize(400, 300) << QSizeF(200, 100) << false << QRect(33, 0, 133, 100) << QSize(133, 100) << QSize(133, 100);
+        QTest::newRow("smaller, of the box's proportions")
+            << QSize(100, 50) << QSizeF(200, 100) << false << QRect(0, 0, 200, 100) << QSize(200, 100) << QSize(100, 50);
+        QTest::newRow("smaller, upright")
+            << QSize(30, 40) << QSizeF(200, 100) << false << QRect(62, 0, 75, 100) << QSize(75, 100) << QSize(30, 40);
+        QTest::newRow("stretched, narrower and taller")
+            << QSize(100, 50) << QSizeF(80, 120) << true << QRect(0, 0, 80, 120) << QSize(80, 120) << QSize(100, 50);
+        QTest::newRow("stretched, smaller both ways")
+            << QSize(100, 50) << QSizeF(80, 20) << true << QRect(0, 0, 80, 20) << QSize(80, 20) << QSize(80, 20);
+        QTest::newRow("box of fractional size")
+            << QSize(100, 50) << QSizeF(200.4, 100.6) << false << QRect(0, 0, 200, 100) << QSize(200, 100) << QSize(100, 50);
+        QTest::newRow("no box: its own size") << QSize(100, 50) << QSizeF() << false << QRect() << QSize(100, 50) << QSize(100, 50);
+        QTest::newRow("beyond the bound of scaling up")
+            << QSize(100, 50) << QSizeF(8000, 4000) << false << QRect(0, 0, 8000, 4000) << QSize(100, 50) << QSize(100, 50);
     }
     void decodesToTheShownPixels()
     {
@@ -54,19 +63,23 @@ private slots:
         QFETCH(QSizeF, box);
         QFETCH(bool, stretch);
         QFETCH(QRect, shown);
-        QFETCH(QSize, held);
+        QFETCH(QSize, scaledUp);
+        QFETCH(QSize, notScaledUp);
         QCOMPARE(ImageControl::shownRect(source, box, stretch), shown);
-        for (const char *format : {"png", "jpg"}) {
-            const ImageControl::Decoded decoded = ImageControl::decode(test::pictureBytes(Qt::green, source, format), box, stretch);
-            QVERIFY2(decoded.error.isEmpty(), qPrintable(decoded.error));
-            QCOMPARE(decoded.sourceSize, source);
-            QCOMPARE(decoded.image.size(), held);
-            QCOMPARE(decoded.image.format(), QImage::Format_RGB32);
-        }
+        for (const char *format : {"png", "jpg"})
+            for (const bool scaleUp : {true, false}) {
+                const ImageControl::Decoded decoded
+                    = ImageControl::decode(test::pictureBytes(Qt::green, source, format), box, stretch, scaleUp);
+                QVERIFY2(decoded.error.isEmpty(), qPrintable(decoded.error));
+                QCOMPARE(decoded.sourceSize, source);
+                QCOMPARE(decoded.image.size(), scaleUp ? scaledUp : notScaledUp);
+                QCOMPARE(decoded.image.format(), QImage::Format_RGB32);
+            }
     }
 
-    // A small picture scaled up at decode time shows where it would have
-    // been drawn scaled: letterboxed, its halves in place.
+    // Drawn in software, as the tests are, a small picture scaled up at
+    // decode time shows where it would have been drawn scaled: letterboxed,
+    // its halves in place.
     void showsAScaledUpPictureInPlace()
     {
         test::OffscreenWindow window(200, 100);
