@@ -3,11 +3,12 @@
 // with their 1400 ms fades, over 30 s of real time on a 1920 x 1080 window,
 // with Qt Quick on OpenGL and with its software renderer.
 // The "bare" scene cross-fades two plain full-window rectangles on the same
-// fades and timing, without the player: what the renderer and the window
-// system give at best.
+// fades and timing, without the player; the "animated" scene does the same
+// with Qt Quick's own animations, paced by the render loop instead of the
+// frame ticker: what the renderer and the window system give at best.
 // Run it on a 1920 x 1080 screen (xvfb-run -a -s "-screen 0 1920x1080x24");
 // each renderer runs in a child process of this program ("run <renderer> <scene>").
-//   bench_fade [opengl|software] [player|bare]
+//   bench_fade [opengl|software] [player|bare|animated]
 #include "BenchSupport.h"
 
 #include "platform/FadeEffect.h"
@@ -44,11 +45,24 @@ constexpr double SMOOTH_FRAME_MS = 20;
 // Longer than one and a half frames at 60 Hz: a frame was missed.
 constexpr double MISSED_FRAME_MS = 25;
 
-// What is on screen, and the fades it plays.
+// What is on screen: it reports on the UI thread whether a fade runs, each
+// time that changes.
 struct Scene {
-    std::vector<platform::FadeEffect *> fades;
+    using FadingReport = std::function<void(bool)>;
+    std::function<void(FadingReport)> watchFading;
     std::function<void()> end;
 };
+
+Scene::FadingReport watchEffects(std::vector<platform::FadeEffect *> fades, QObject *context, Scene::FadingReport report)
+{
+    const auto changed = [fades, report] {
+        report(std::any_of(fades.begin(), fades.end(), [](const platform::FadeEffect *f) { return f->isPlaying(); }));
+    };
+    for (platform::FadeEffect *fade : fades)
+        for (auto signal : {&platform::FadeEffect::effectStart, &platform::FadeEffect::effectEnd})
+            QObject::connect(fade, signal, context, changed);
+    return report;
+}
 
 Scene playerScene(QQuickWindow &window, const QSize &screen)
 {
@@ -64,7 +78,9 @@ Scene playerScene(QQuickWindow &window, const QSize &screen)
     player->setPlaylistItems(list);
     player->startPlay();
     auto *playlist = player->screenPlayerPlaylist();
-    return {{playlist->showEffect(), playlist->hideEffect()},
+    return {[playlist, player](Scene::FadingReport report) {
+                watchEffects({playlist->showEffect(), playlist->hideEffect()}, player, report);
+            },
             [player, folder, queue] {
                 player->destroy();
                 delete player;
@@ -99,7 +115,58 @@ Scene bareScene(QQuickWindow &window, const QSize &screen)
         in->play(coming);
     });
     turn->start();
-    return {{in, out}, [] {}};
+    return {[in, out, turn](Scene::FadingReport report) { watchEffects({in, out}, turn, report); }, [] {}};
+}
+
+// Hands a QML property's change to a callback.
+class FadingRelay : public QObject
+{
+    Q_OBJECT
+public:
+    FadingRelay(QObject *parent, std::function<void()> cb) : QObject(parent), m_cb(std::move(cb)) {}
+public slots:
+    void changed() { m_cb(); }
+
+private:
+    std::function<void()> m_cb;
+};
+
+// The bare scene's fades as Qt Quick animations of the same duration and curve.
+Scene animatedScene(QQuickWindow &window, const QSize &screen)
+{
+    auto *engine = new QQmlEngine(&window);
+    auto *component = new QQmlComponent(engine, &window);
+    component->setData(R"(import QtQuick
+Item {
+    id: root
+    property bool fading: false
+    Rectangle { id: a; anchors.fill: parent; color: Qt.rgba(200 / 255, 120 / 255, 40 / 255, 1) }
+    Rectangle { id: b; anchors.fill: parent; color: Qt.rgba(40 / 255, 90 / 255, 200 / 255, 1); opacity: 0 }
+    component Fade: NumberAnimation { property: "opacity"; duration: 1400; easing.type: Easing.InOutSine }
+    SequentialAnimation {
+        running: true
+        loops: Animation.Infinite
+        PauseAnimation { duration: 3600 }
+        ScriptAction { script: root.fading = true }
+        ParallelAnimation { Fade { target: b; from: 0; to: 1 } Fade { target: a; from: 1; to: 0 } }
+        ScriptAction { script: root.fading = false }
+        PauseAnimation { duration: 3600 }
+        ScriptAction { script: root.fading = true }
+        ParallelAnimation { Fade { target: a; from: 0; to: 1 } Fade { target: b; from: 1; to: 0 } }
+        ScriptAction { script: root.fading = false }
+    }
+})",
+                       QUrl());
+    auto *root = qobject_cast<QQuickItem *>(component->create());
+    if (!root)
+        qFatal("%s", qPrintable(component->errorString()));
+    root->setParentItem(window.contentItem());
+    root->setSize(screen);
+    return {[root](Scene::FadingReport report) {
+                auto *relay = new FadingRelay(root, [root, report] { report(root->property("fading").toBool()); });
+                QObject::connect(root, SIGNAL(fadingChanged()), relay, SLOT(changed()));
+            },
+            [] {}};
 }
 
 double percentile(std::vector<double> values, double p)
@@ -118,7 +185,9 @@ int measure(QGuiApplication &app, const QString &sceneName)
     window.setColor(Qt::black);
     window.resize(screen);
     window.show();
-    Scene scene = sceneName == QLatin1String("bare") ? bareScene(window, screen) : playerScene(window, screen);
+    Scene scene = sceneName == QLatin1String("bare")       ? bareScene(window, screen)
+                  : sceneName == QLatin1String("animated") ? animatedScene(window, screen)
+                                                           : playerScene(window, screen);
     // Past the start-up and the first fade-in.
     const double settle = bench::wallMs() + SETTLE_MS;
     bench::runUntil([&] { return bench::wallMs() >= settle; });
@@ -128,11 +197,7 @@ int measure(QGuiApplication &app, const QString &sceneName)
     // is not redrawn). A threaded render loop reports its frames on its own
     // thread: the fades' state reaches it through an atomic.
     std::atomic<bool> fading = false;
-    for (platform::FadeEffect *fade : scene.fades)
-        for (auto signal : {&platform::FadeEffect::effectStart, &platform::FadeEffect::effectEnd})
-            QObject::connect(fade, signal, &window, [&] {
-                fading = std::any_of(scene.fades.begin(), scene.fades.end(), [](auto *f) { return f->isPlaying(); });
-            });
+    scene.watchFading([&fading](bool on) { fading = on; });
     std::mutex readings;
     double lastSwap = -1;
     int swaps = 0, fadesSeen = 0;
@@ -214,3 +279,5 @@ int main(int argc, char *argv[])
             runChild(QString::fromLatin1(renderer), scene);
     return 0;
 }
+
+#include "bench_fade.moc"
