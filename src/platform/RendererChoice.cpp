@@ -105,7 +105,8 @@ RendererChoice::Renderer RendererChoice::current()
 
 bool RendererChoice::drawsInSoftware()
 {
-    return current() == Renderer::Software || namedSoftware() || QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
+    return current() == Renderer::Software || namedSoftware() || QQuickWindow::sceneGraphBackend() == u"software"
+        || QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
 }
 
 } // namespace tolmaren::platform

@@ -1,6 +1,7 @@
 #include "platform/web/WebEngine.h"
 
 #include "log/Logger.h"
+#include "platform/RendererChoice.h"
 #include "platform/SkinnableComponent.h"
 #include "platform/web/WebEngineItem.h"
 
@@ -70,18 +71,12 @@ void WebEngine::prepare()
     // the engine's frames as pictures: the engine still wants a shared
     // context to exist, but it can come with the first view (ensureContext),
     // so a screen without web pages never loads OpenGL for it.
-    if (!isSoftwareRenderer())
+    if (!RendererChoice::drawsInSoftware())
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Chromium refuses to run as root inside its sandbox; screens set up as
     // root (kiosk images, containers) would show no page at all.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-bool WebEngine::isSoftwareRenderer()
-{
-    return QQuickWindow::sceneGraphBackend() == u"software" || qEnvironmentVariable("QT_QUICK_BACKEND") == u"software"
-        || QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
 }
 
 void WebEngine::ensureContext()

@@ -51,8 +51,6 @@ public:
     using ViewMaker = std::function<WebEngineItem *(Backend backend)>;
     static void setViewMaker(ViewMaker maker);
 
-    // Whether the scene graph draws in software (then the engine does too).
-    static bool isSoftwareRenderer();
     // The shared OpenGL context the engine asks for, made now when prepare()
     // left it to the first view. The profile and every view call it first.
     static void ensureContext();
