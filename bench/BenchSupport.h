@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -212,6 +213,16 @@ inline bool runUntil(const std::function<bool()> &done, double limitMs = 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Asks the window for a frame and waits until it is on screen.
+inline void runUntilNextFrame(QQuickWindow &window)
+{
+    bool swapped = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    window.update();
+    runUntil([&] { return swapped; }, 300000);
+    QObject::disconnect(connection);
 }
 
 } // namespace tolmaren::bench

@@ -36,16 +36,12 @@ int main(int argc, char *argv[])
                                  {QStringLiteral("height"), 1080},
                                  {QStringLiteral("text"), QString(length, QLatin1Char('x'))}};
         const double t0 = bench::wallMs();
-        bool swapped = false;
-        const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
         std::unique_ptr<CreativePlayer> view(PlayerViewFactory::instance().createPlayer(
             CreativePlayerVO::createFromVO(utils::JSONC::decode(QString::fromUtf8(QJsonDocument(record).toJson())))));
         view->setParentItem(window.contentItem());
-        window.update();
-        bench::runUntil([&] { return swapped; }, 300000);
+        bench::runUntilNextFrame(window);
         std::printf("single line of %7d characters: first frame after %8.0f ms\n", length, bench::wallMs() - t0);
         std::fflush(stdout);
-        QObject::disconnect(connection);
         view.reset();
     }
     return 0;

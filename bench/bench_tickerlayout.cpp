@@ -57,14 +57,10 @@ int main(int argc, char *argv[])
                     && player->frame2()->childItems().size() > entries && player->resetMatrix() != 0;
             }, 300000);
             const double laidOut = bench::wallMs() - t0;
-            bool swapped = false;
-            const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-            window.update();
-            bench::runUntil([&] { return swapped; }, 300000);
+            bench::runUntilNextFrame(window);
             std::printf("%-4s %5d entries: laid out after %7.0f ms, first frame after %7.0f ms\n",
                         direction, entries, laidOut, bench::wallMs() - t0);
             std::fflush(stdout);
-            QObject::disconnect(connection);
             player.reset();
         }
     }
