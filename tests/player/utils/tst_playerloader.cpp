@@ -865,13 +865,7 @@ private slots:
     void offlineStartChecksUnderTheScreensKey()
     {
         VirtualClock clock;
-        useCache();
-        {
-            PlayerLoader first;
-            Events events(first);
-            loadGoodList(first, events);
-        }
-        service.clearRequests();
+        storeGoodList();
         service.setAnswer(SCREEN + TYPED, FakeService::Answer::withStatus(503));
         PlayerLoader loader;
         Events events(loader);
@@ -960,13 +954,7 @@ private slots:
     void reconnectsWhileThePopUpIsOpen()
     {
         VirtualClock clock;
-        useCache();
-        {
-            PlayerLoader first;
-            Events events(first);
-            loadGoodList(first, events);
-        }
-        service.clearRequests();
+        storeGoodList();
         service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::withStatus(502));
         PlayerLoader loader;
         Events events(loader);
@@ -1012,13 +1000,7 @@ private slots:
     void closedPopUpEndsTheReconnects()
     {
         VirtualClock clock;
-        useCache();
-        {
-            PlayerLoader first;
-            Events events(first);
-            loadGoodList(first, events);
-        }
-        service.clearRequests();
+        storeGoodList();
         service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::withStatus(502));
         PlayerLoader loader;
         Events events(loader);
@@ -1130,6 +1112,19 @@ private:
         QVERIFY(events.waitFor(2));
         QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED);
         QTRY_COMPARE(pendingCalls(loader), 0);
+    }
+
+    // The good list, loaded and stored in the cache by a loader that is gone;
+    // the requests it made are forgotten.
+    void storeGoodList()
+    {
+        useCache();
+        {
+            PlayerLoader first;
+            Events events(first);
+            loadGoodList(first, events);
+        }
+        service.clearRequests();
     }
 
     FakeService service;
