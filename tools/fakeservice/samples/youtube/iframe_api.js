@@ -45,7 +45,12 @@
 
         var calls = {
             setLoop: function () {},
-            cuePlaylist: function (id) { cued = "playlist " + id; set(5); },
+            // As the service's player: a list comes as {list, listType}; a
+            // plain text is a list of video ids, of which it cues the first.
+            cuePlaylist: function (list) {
+                cued = list && typeof list === "object" ? "playlist " + list.list : "video " + String(list).split(",")[0];
+                set(5);
+            },
             cueVideoById: function (id) { cued = "video " + id; set(5); },
             playVideo: function () { set(1); },
             pauseVideo: function () { set(2); },

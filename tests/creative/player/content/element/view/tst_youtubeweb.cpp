@@ -93,13 +93,16 @@ private slots:
         window.add(container);
         QPointer<YouTubePlayer> view = new YouTubePlayer();
         view->setModelElement(std::make_shared<YouTubePlayerVO>(
-            QJsonObject{{"left", 0}, {"top", 0}, {"width", 400}, {"height", 300}, {"videoId", "PLlist"}}));
+            QJsonObject{{"left", 0}, {"top", 0}, {"width", 400}, {"height", 300}, {"videoId", "PLabc123"}}));
         view->setParentItem(container);
         view->start();
 
         QVERIFY2(wait([&] { return journal().contains(QStringLiteral("playVideo []")); }), qPrintable(journal().join(u'\n')));
         QCOMPARE(journal().mid(0, 2), (QStringList{"setLoop [true]", "setSize [400,300]"}));
-        QVERIFY(journal().indexOf(QStringLiteral("cuePlaylist [\"list\"]")) < journal().indexOf(QStringLiteral("playVideo []")));
+        // The list goes by its full id, as the web player takes a list.
+        const qsizetype cue = journal().indexOf(QStringLiteral(R"(cuePlaylist [{"list":"PLabc123","listType":"playlist"}])"));
+        QVERIFY2(cue >= 0, qPrintable(journal().join(u'\n')));
+        QVERIFY(cue < journal().indexOf(QStringLiteral("playVideo []")));
         QVERIFY(wait([&] { return view->loader()->playerState() == YouTubeLoader::YT_STATUS_PLAYING; }));
 
         view->stop();

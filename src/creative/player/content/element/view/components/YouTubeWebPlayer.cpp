@@ -1,5 +1,7 @@
 #include "creative/player/content/element/view/components/YouTubeWebPlayer.h"
 
+#include <QJsonObject>
+
 #include <cmath>
 
 namespace tolmaren::creative::player::content::element::view::components {
@@ -54,7 +56,10 @@ void YouTubeWebPlayer::setLoop(bool loop)
 
 void YouTubeWebPlayer::cuePlaylist(const QString &playlistId)
 {
-    invoke(QStringLiteral("cuePlaylist"), {playlistId});
+    // The embeddable web player reads a plain text here as a video id; a
+    // list goes by its full id, the prefix the loader took off put back.
+    invoke(QStringLiteral("cuePlaylist"),
+           {QJsonObject{{QStringLiteral("list"), QStringLiteral("PL") + playlistId}, {QStringLiteral("listType"), QStringLiteral("playlist")}}});
 }
 
 void YouTubeWebPlayer::cueVideoById(const QString &videoId)

@@ -9,7 +9,9 @@ namespace tolmaren::creative::player::content::element::view::components {
 
 // The video service's player as its bridge page drives it: calls go to the
 // page, reads come from a mirror of what the page reported last, updated
-// before each notification goes on, so reads inside a handler hold.
+// before each notification goes on, so reads inside a handler hold. A
+// playlist is cued as the web player takes one: {list: "PL" + id,
+// listType: "playlist"}.
 class YouTubeWebPlayer : public IYouTubeApi
 {
     Q_OBJECT

@@ -90,11 +90,14 @@ void TestYouTubeBridge::callsCarryTheirArgumentsAsJson()
     player.cueVideoById(hostile);
     player.seekTo(std::numeric_limits<double>::quiet_NaN(), true);
     player.setLoop(true);
-    QCOMPARE(calls.size(), 3);
+    player.cuePlaylist(QStringLiteral("abc123"));
+    QCOMPARE(calls.size(), 4);
     QCOMPARE(calls[0][0].toString(), QStringLiteral("cueVideoById"));
     QCOMPARE(QJsonDocument::fromJson(calls[0][1].toString().toUtf8()).array(), QJsonArray{hostile});
     QCOMPARE(calls[1][1].toString(), QStringLiteral("[0,true]"));
     QCOMPARE(calls[2][1].toString(), QStringLiteral("[true]"));
+    // A list as the web player takes one, its "PL" kept.
+    QCOMPARE(calls[3][1].toString(), QStringLiteral(R"([{"list":"PLabc123","listType":"playlist"}])"));
 }
 
 TOLMAREN_TEST_MAIN(TestYouTubeBridge)
