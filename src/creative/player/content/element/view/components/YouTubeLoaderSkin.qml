@@ -2,8 +2,8 @@ import QtQuick
 import Tolmaren
 
 // The video-service loader's skin: the letterboxed player box (a backdrop and
-// the control the player's view is placed into), the error label shown in
-// the "error" state, and the loading indicator on top.
+// the control the player's view is placed into), the error label over a
+// dimming backdrop in the "error" state, and the loading indicator on top.
 Item {
     id: skin
     property YouTubeLoader hostComponent
@@ -19,6 +19,14 @@ Item {
         Item {
             objectName: "loaderControl"
         }
+    }
+    // Keeps the error text readable over the picture of the video.
+    Rectangle {
+        objectName: "errorBackdrop"
+        visible: skin.state === "error"
+        anchors.fill: parent
+        color: "#000000"
+        opacity: 0.6
     }
     Text {
         objectName: "errorLabel"

@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 #include "support/VirtualClock.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
@@ -89,6 +90,7 @@ private slots:
     void securityErrorKeepsTheLoader();
     void playerErrors_data();
     void playerErrors();
+    void anErrorIsReadableOverTheVideo();
     void unloadDropsThePlayerAndItsNotifications();
     void passThroughValues();
 };
@@ -415,6 +417,28 @@ void TestYouTubeLoader::playerErrors()
     rig.clock.runDue();
     QCOMPARE(FakeYouTubeHost::made().size(), 2);
     QVERIFY(rig.loader->player());
+}
+
+void TestYouTubeLoader::anErrorIsReadableOverTheVideo()
+{
+    Rig rig;
+    rig.cue(QStringLiteral("abc"));
+    // A white picture stands for the video in the player's box (top 50, 400 × 300).
+    QQmlComponent white(SkinnableComponent::engine());
+    white.setData("import QtQuick\nRectangle { color: \"#ffffff\"; anchors.fill: parent }", QUrl());
+    std::unique_ptr<QObject> video(white.create());
+    auto *picture = qobject_cast<QQuickItem *>(video.get());
+    QVERIFY(picture);
+    picture->setParentItem(rig.loader->loaderControl()->parentItem());
+    QVERIFY(rig.window.pixelIs(20, 70, Qt::white));
+
+    rig.api()->sendError(150);
+    QCOMPARE(rig.state(), QStringLiteral("error"));
+    // Away from the text the video shows dimmed behind it.
+    const QColor dimmed = rig.window.pixel(20, 70);
+    QVERIFY2(dimmed.red() < 128 && dimmed.red() > 60, qPrintable(dimmed.name()));
+    rig.loader->play();
+    QVERIFY(rig.window.pixelIs(20, 70, Qt::white));
 }
 
 void TestYouTubeLoader::unloadDropsThePlayerAndItsNotifications()
