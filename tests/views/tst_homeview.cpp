@@ -18,6 +18,7 @@
 #include "views/SlideShowView.h"
 
 #include <QClipboard>
+#include <QtQuickTest/quicktest.h>
 #include <QSettings>
 #include <QQuickWindow>
 
@@ -63,6 +64,8 @@ public:
         app->start(false);
         app->window()->resize(800, 600);
         QVERIFY(QTest::qWaitForWindowExposed(app->window()));
+        QTRY_COMPARE(app->window()->contentItem()->size(), QSizeF(800, 600));
+        QVERIFY(QQuickTest::qWaitForPolish(app->window()));
     }
     MobilePlayerHomeView *home() const { return qobject_cast<MobilePlayerHomeView *>(app->navigator()->activeView()); }
     SlideShowView *slideShow() const { return qobject_cast<SlideShowView *>(app->navigator()->activeView()); }
@@ -363,6 +366,8 @@ private slots:
 
         QGuiApplication::clipboard()->setText(QStringLiteral(" 4a1f 8c2e \n"));
         QTest::mouseClick(w, Qt::RightButton, {}, field);
+        // The menu's row places its items when the window next polishes.
+        QVERIFY(QQuickTest::qWaitForPolish(w));
         QQuickItem *paste = itemNamed(menu->skin(), QStringLiteral("menuItem0"));
         QVERIFY(paste);
         QTest::mouseClick(w, Qt::LeftButton, {}, paste->mapToScene(QPointF(paste->width() / 2, paste->height() / 2)).toPoint());
