@@ -166,7 +166,11 @@ void MobilePlayer::makeWindow()
         m_window->setColor(Qt::black);
     }
     QQmlEngine::setObjectOwnership(m_window.get(), QQmlEngine::CppOwnership);
-    m_window->setTitle(player::branding::PlayerBranding::instance().mainLabel());
+    const auto &branding = player::branding::PlayerBranding::instance();
+    m_window->setTitle(branding.mainLabel());
+    // The application's icon serves every window it opens.
+    QGuiApplication::setWindowIcon(branding.windowIcon());
+    m_window->setIcon(QGuiApplication::windowIcon());
 
     QQuickItem *root = m_window->contentItem();
     m_navigator = new platform::ViewNavigator();

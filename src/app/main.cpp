@@ -24,6 +24,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     try {
         tolmaren::platform::Platform::setApplicationId(QString::fromLatin1(Application::APPLICATION_ID));
+        // Names the launcher entry, whose icon a Wayland desktop shows for the window.
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(Application::APPLICATION_ID));
         Application::prepare();
         Application player;
         player.start();

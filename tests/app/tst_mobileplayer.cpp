@@ -19,6 +19,8 @@
 #include "views/MobilePlayerHomeView.h"
 
 #include <QDirIterator>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QQuickWindow>
 
 using namespace tolmaren;
@@ -39,6 +41,12 @@ QString logText(const test::TempUserFolder &home)
             text += QString::fromUtf8(f.readAll());
     }
     return text;
+}
+
+// A pixel of the window's icon drawn at 64 px.
+QColor iconPixel(const MobilePlayer &player, int x, int y)
+{
+    return player.window()->icon().pixmap(QSize(64, 64)).toImage().pixelColor(x, y);
 }
 } // namespace
 
@@ -125,6 +133,16 @@ private slots:
         QVERIFY(!busy->property("running").toBool());
     }
 
+    void windowShowsTheIcon()
+    {
+        test::TempUserFolder home;
+        MobilePlayer player;
+        player.start(false);
+        // The logo's blue, from the application's resources, on the window and the application.
+        QCOMPARE(iconPixel(player, 32, 8), QColor(0x2f6db3));
+        QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).toImage().pixelColor(32, 8), QColor(0x2f6db3));
+    }
+
     void brandlessBuild()
     {
         test::TempUserFolder home;
@@ -138,6 +156,8 @@ private slots:
         app::MobilePlayerBrandless player;
         player.start(false);
         QCOMPARE(player.window()->title(), QStringLiteral("signage"));
+        // The neutral logo's grey screen, not the maker's sign.
+        QCOMPARE(iconPixel(player, 32, 30), QColor(0xd8d8d8));
     }
 
     void brandedDefaults()

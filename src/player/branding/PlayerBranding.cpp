@@ -2,6 +2,13 @@
 
 namespace tolmaren::player::branding {
 
+namespace {
+const QString BRANDLESS_LOGO = QStringLiteral(":/Tolmaren/player/branding/brandless-logo.svg");
+// The same pictures that the install puts in the icon theme.
+const QString ICON_SVG = QStringLiteral(":/Tolmaren/player/branding/com.tolmaren.player.svg");
+const QString ICON_PNG = QStringLiteral(":/Tolmaren/player/branding/com.tolmaren.player.png");
+} // namespace
+
 PlayerBranding &PlayerBranding::instance()
 {
     static PlayerBranding *branding = new PlayerBranding();
@@ -30,7 +37,16 @@ void PlayerBranding::setMainLabel(const QString &label)
 
 QUrl PlayerBranding::brandlessLogo() const
 {
-    return QUrl(QStringLiteral("qrc:/Tolmaren/player/branding/brandless-logo.svg"));
+    return QUrl(QStringLiteral("qrc") + BRANDLESS_LOGO);
+}
+
+QIcon PlayerBranding::windowIcon() const
+{
+    if (m_isBrandless)
+        return QIcon(BRANDLESS_LOGO);
+    QIcon icon(ICON_SVG);
+    icon.addFile(ICON_PNG, QSize(256, 256));
+    return icon;
 }
 
 void PlayerBranding::resetForTests()

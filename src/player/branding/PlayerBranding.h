@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -29,6 +30,9 @@ public:
     QString mainLabel() const { return m_mainLabel; }
     void setMainLabel(const QString &label);
     QUrl brandlessLogo() const;
+    // The windows' icon: the application's icon, or the neutral logo of the
+    // brandless build.
+    QIcon windowIcon() const;
 
     // Tests: back to the defaults.
     void resetForTests();
