@@ -18,8 +18,8 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects
   # video
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  # headless and OpenGL test runs
-  xvfb xauth libgl1-mesa-dri
+  # headless and OpenGL test runs, the launcher entry's check
+  xvfb xauth libgl1-mesa-dri desktop-file-utils
   # fonts and libraries
   fonts-dejavu-core zlib1g-dev libjsoncpp-dev libicu-dev
 )
