@@ -38,13 +38,62 @@ QByteArray inflateExactly(QByteArrayView data, qint64 size)
     return out;
 }
 
-// JPEG data of older writers may open with an end marker before the start.
+bool isMarkerPair(QByteArrayView data, qsizetype at)
+{
+    return at + 3 < data.size() && quint8(data[at]) == 0xFF && quint8(data[at + 1]) == 0xD9
+        && quint8(data[at + 2]) == 0xFF && quint8(data[at + 3]) == 0xD8;
+}
+
+bool isRestartMarker(quint8 marker)
+{
+    return marker >= 0xD0 && marker <= 0xD7;
+}
+
+// JPEG data of older writers holds an erroneous end-of-image marker directly
+// followed by a start-of-image one: before the data, or where the tables end
+// and the picture begins. Readers stop at the end marker; the pair goes
+// wherever it stands between segments. Data that is no JPEG stays as it is.
 QByteArray withoutStrayMarkers(QByteArrayView data)
 {
-    if (data.size() >= 4 && quint8(data[0]) == 0xFF && quint8(data[1]) == 0xD9 && quint8(data[2]) == 0xFF
-        && quint8(data[3]) == 0xD8)
-        return data.sliced(4).toByteArray();
-    return data.toByteArray();
+    if (isMarkerPair(data, 0))
+        data = data.sliced(4);
+    const auto at = [&data](qsizetype i) { return quint8(data[i]); };
+    if (data.size() < 2 || at(0) != 0xFF || at(1) != 0xD8)
+        return data.toByteArray();
+    QByteArray out;
+    qsizetype copied = 0;
+    qsizetype i = 2;
+    while (i + 1 < data.size() && at(i) == 0xFF) {
+        const quint8 marker = at(i + 1);
+        if (marker == 0xFF) { // fill byte
+            ++i;
+        } else if (marker == 0xD9) {
+            if (!isMarkerPair(data, i))
+                break; // the end of the picture
+            out.append(data.sliced(copied, i - copied));
+            i += 4;
+            copied = i;
+        } else if (marker == 0xD8 || marker == 0x01 || isRestartMarker(marker)) {
+            i += 2; // no length
+        } else {
+            if (i + 3 >= data.size())
+                break;
+            const qsizetype length = qsizetype(at(i + 2)) << 8 | at(i + 3);
+            if (length < 2)
+                break;
+            i += 2 + length;
+            // A scan's coded data runs to the next marker: a 0xFF that is
+            // neither a stuffed zero nor a restart.
+            if (marker == 0xDA) {
+                while (i + 1 < data.size() && !(at(i) == 0xFF && at(i + 1) != 0 && !isRestartMarker(at(i + 1))))
+                    ++i;
+            }
+        }
+    }
+    if (copied == 0)
+        return data.toByteArray();
+    out.append(data.sliced(qMin(copied, data.size())));
+    return out;
 }
 
 int clampToAlpha(int channel, int alpha)

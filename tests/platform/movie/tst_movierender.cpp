@@ -1,6 +1,7 @@
 #include "platform/movie/IMovieClip.h"
 #include "platform/movie/IMovieLoader.h"
 #include "player/utils/SWFUtil.h"
+#include "support/BitWriter.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieTags.h"
 #include "support/TestMain.h"
@@ -383,6 +384,37 @@ private slots:
         m.raw(MovieTags::place({.depth = 1, .id = 11})).raw(MovieTags::place({.depth = 2, .id = 12})).showFrame();
         auto loader = loaded(m.end().build(), clock);
         QVERIFY_PROBES(grab(*loader), {{10, 10, RED}, {35, 10, GREEN}, {45, 10, WHITE}, {55, 10, WHITE}}, 30);
+    }
+
+    // Older writers split the tables from the picture with an end-of-image
+    // and a start-of-image marker: red pictures at 0, 30 and 60 whose data
+    // holds that pair inside (a picture of its own, one that also opens with
+    // the pair, one with an alpha plane).
+    void jpegSplitByAnInnerMarkerPair()
+    {
+        VirtualClock clock;
+        QImage red(20, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QByteArray whole = MovieTags::jpeg(red);
+        const qsizetype frameAt = whole.indexOf(QByteArray("\xFF\xC0", 2));
+        QVERIFY(frameAt > 0);
+        const QByteArray pair("\xFF\xD9\xFF\xD8", 4);
+        const QByteArray split = whole.left(frameAt) + pair + whole.mid(frameAt);
+        tolmaren::test::BitWriter withAlpha;
+        withAlpha.u16(3).u32(quint32(split.size())).bytes(split).bytes(MovieBuilder::zlib(QByteArray(400, char(255))));
+        MovieBuilder m;
+        m.stage(90, 20).frameCount(1);
+        m.tag(21, QByteArray("\x01\x00", 2) + split, true).tag(21, QByteArray("\x02\x00", 2) + pair + split, true);
+        m.tag(35, withAlpha.data(), true);
+        for (int bitmap = 1; bitmap <= 3; ++bitmap) {
+            const double x = (bitmap - 1) * 30;
+            m.raw(MovieTags::shape(bitmap + 10, {MovieTags::bitmapFill(0x41, bitmap, QTransform(20, 0, 0, 20, x * 20, 0))},
+                                   {}, {{MovieTags::box(QRectF(x, 0, 20, 20))}}));
+            m.raw(MovieTags::place({.depth = bitmap, .id = bitmap + 10}));
+        }
+        m.showFrame();
+        auto loader = loaded(m.end().build(), clock);
+        QVERIFY_PROBES(grab(*loader), {{10, 10, RED}, {40, 10, RED}, {70, 10, RED}, {25, 10, WHITE}}, 30);
     }
 
     void picturesTakeColourTransforms()
