@@ -57,6 +57,7 @@ DownloadItem *LoaderManager::add(const QString &url, const DownloadOptions &opti
         // Served from the cache file; the network address stands behind it
         // in case the file is gone or unreadable when the item loads.
         item = append(CacheUtil::getFilePath(url), options);
+        item->setLocalCopy(true);
         item->setFallbackUrl(url);
     } else {
         item = append(url, options);

@@ -42,7 +42,7 @@ void DownloadItem::load()
     m_triedFallback = false;
     const QString copy = m_copyLookup ? m_copyLookup() : QString();
     m_transferFallback = copy.isEmpty() ? m_fallbackUrl : m_url;
-    startTransfer(QUrl(copy.isEmpty() ? m_url : copy));
+    startTransfer(QUrl(copy.isEmpty() ? m_url : copy), !copy.isEmpty() || m_localCopy);
 }
 
 void DownloadItem::stop()
@@ -53,7 +53,7 @@ void DownloadItem::stop()
     m_state = State::Ready;
 }
 
-void DownloadItem::startTransfer(const QUrl &source)
+void DownloadItem::startTransfer(const QUrl &source, bool localCopy)
 {
     m_loadedUrl = source;
     m_state = State::Loading;
@@ -63,6 +63,7 @@ void DownloadItem::startTransfer(const QUrl &source)
     request.streamBody = true;
     request.maxBodyBytes = m_options.contentUnread ? 0 : m_options.maxBytes;
     request.deadlineMs = m_options.deadlineMs;
+    request.localFile = localCopy;
     m_sinkActive = m_sink && m_sink->begin(source);
     m_call = HttpClient::send(request, this);
     connect(m_call, &HttpCall::result, this, &DownloadItem::onResult);
@@ -102,7 +103,7 @@ void DownloadItem::onFault(const HttpFault &fault)
         logger()->info(this, QStringLiteral("load"),
                        QStringLiteral("cannot read ") + m_loadedUrl.toLocalFile() + QStringLiteral(", loading ")
                            + HttpFault::describeUrl(QUrl(m_transferFallback)));
-        startTransfer(QUrl(m_transferFallback));
+        startTransfer(QUrl(m_transferFallback), false);
         return;
     }
     m_fault = fault;

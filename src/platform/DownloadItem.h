@@ -16,8 +16,9 @@ class HttpCall;
 class HttpResponse;
 
 // One download of the queue. It waits until load(); complete() and error()
-// always come later from the event loop, never inside load(). An address of
-// the file scheme takes the same road as one of the network.
+// always come later from the event loop, never inside load(). Addresses load
+// over http or https; a file only when it is a copy of the application's own
+// (setLocalCopy, or what the copy lookup names), and then by the same road.
 class DownloadItem : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
     // fallback.
     const QUrl &loadedUrl() const { return m_loadedUrl; }
 
+    // The item's own address is a file of the application's own (a copy in
+    // its file cache): it is read. Any other file address is refused.
+    void setLocalCopy(bool localCopy) { m_localCopy = localCopy; }
     // An address tried when the item's own one is a file that cannot be read.
     void setFallbackUrl(const QString &url) { m_fallbackUrl = url; }
     const QString &fallbackUrl() const { return m_fallbackUrl; }
@@ -66,7 +70,7 @@ private:
     friend class DownloadQueue;
     DownloadItem(const QString &url, const DownloadOptions &options, QObject *parent);
 
-    void startTransfer(const QUrl &source);
+    void startTransfer(const QUrl &source, bool localCopy);
     void onResult(const HttpResponse &response);
     void onFault(const HttpFault &fault);
     void onData(const QByteArray &chunk);
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<DownloadSink> m_sink;
     bool m_sinkActive = false;
     bool m_triedFallback = false;
+    bool m_localCopy = false;
     bool m_removed = false;
     State m_state = State::Ready;
     QPointer<HttpCall> m_call;

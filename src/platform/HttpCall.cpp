@@ -11,6 +11,18 @@ bool isTlsError(QNetworkReply::NetworkError e)
 {
     return e == QNetworkReply::SslHandshakeFailedError;
 }
+
+// Why the address is not loaded, or nothing: only http and https go out; a
+// file is read only when the caller names it one of its own.
+QString refusalOf(const QUrl &url, bool localFile)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return QStringLiteral("Invalid address");
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || (localFile && url.isLocalFile()))
+        return QString();
+    return QStringLiteral("Address scheme not allowed: ") + scheme;
+}
 } // namespace
 
 HttpCall::HttpCall(const HttpRequest &request, QObject *parent)
@@ -29,14 +41,15 @@ HttpCall::~HttpCall()
 
 void HttpCall::start(QNetworkAccessManager &manager)
 {
-    if (!m_url.isValid() || m_url.scheme().isEmpty()) {
+    const QString refusal = refusalOf(m_url, m_request.localFile);
+    if (!refusal.isEmpty()) {
         // Reported from the event loop like every other outcome.
         QMetaObject::invokeMethod(
             this,
-            [this] {
+            [this, refusal] {
                 if (m_state != State::Pending)
                     return;
-                const HttpFault f = HttpFault::inputOutput(m_url, QStringLiteral("Invalid address"));
+                const HttpFault f = HttpFault::inputOutput(m_url, refusal);
                 deliver(nullptr, &f);
             },
             Qt::QueuedConnection);

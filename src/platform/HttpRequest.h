@@ -43,6 +43,9 @@ public:
     qint64 maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
     // The body is handed out in chunks (HttpCall::dataReceived) and not kept.
     bool streamBody = false;
+    // Only http and https addresses load; a file address only when this
+    // names it a file of the application's own (a copy in its file cache).
+    bool localFile = false;
 
     HttpRequest &header(const QByteArray &name, const QByteArray &value);
 

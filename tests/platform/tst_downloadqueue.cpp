@@ -168,7 +168,9 @@ private slots:
         QCOMPARE(service.requestCount("/same.jpg"), 2);
     }
 
-    void fileAddressTakesTheSameRoad()
+    // A copy of the application's own takes the same road as the network;
+    // any other file address is refused.
+    void fileAddressLoadsOnlyAsALocalCopy()
     {
         TempUserFolder folder;
         QFile f(folder.filePath("copy.bin"));
@@ -177,13 +179,21 @@ private slots:
         f.close();
         DownloadQueue queue(QStringLiteral("q"));
         DownloadItem *item = queue.add(QUrl::fromLocalFile(f.fileName()).toString());
+        DownloadItem *foreign = queue.add(QUrl::fromLocalFile(f.fileName()).toString());
+        item->setLocalCopy(true);
         Spies spies(item);
+        Spies refused(foreign);
         item->load();
-        QCOMPARE(spies.total(), 0);
+        foreign->load();
+        QCOMPARE(spies.total() + refused.total(), 0);
         QVERIFY(spies.wait());
         QCOMPARE(spies.complete.count(), 1);
         QCOMPARE(item->content(), QByteArray("from file"));
         QVERIFY(item->loadedUrl().isLocalFile());
+        QVERIFY(refused.wait());
+        QCOMPARE(refused.error.count(), 1);
+        QVERIFY(foreign->content().isEmpty());
+        QVERIFY(foreign->fault().message.contains(QStringLiteral("not allowed")));
     }
 
     void unreadableFileFallsBackToItsAddress()
@@ -193,6 +203,8 @@ private slots:
         DownloadQueue queue(QStringLiteral("q"));
         DownloadItem *lone = queue.add(QUrl::fromLocalFile(folder.filePath("gone")).toString());
         DownloadItem *backed = queue.add(QUrl::fromLocalFile(folder.filePath("gone")).toString());
+        lone->setLocalCopy(true);
+        backed->setLocalCopy(true);
         backed->setFallbackUrl(service.url("/pic.png"));
         Spies lonely(lone);
         Spies spies(backed);

@@ -1,7 +1,9 @@
 #include "platform/HttpClient.h"
+#include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -171,6 +173,49 @@ private slots:
         QCOMPARE(o.faults.count(), 0);
         QVERIFY(o.wait());
         QCOMPARE(o.fault().kind, HttpFault::Kind::InputOutput);
+    }
+
+    // Only http and https go out: a file (a setting or a record naming
+    // one) is read only when the request names it the application's own.
+    // A refusal comes later, as every fault does.
+    void onlyWebSchemesLoad_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("localFile");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("file") << "file" << false << false;
+        QTest::newRow("file, upper case") << "FILE" << false << false;
+        QTest::newRow("file, own copy") << "file" << true << true;
+        QTest::newRow("ftp") << "ftp://127.0.0.1/x" << false << false;
+        QTest::newRow("data") << "data:text/plain,secret" << false << false;
+        QTest::newRow("data, as own copy") << "data:text/plain,secret" << true << false;
+        QTest::newRow("qrc") << "qrc:/secret" << false << false;
+    }
+
+    void onlyWebSchemesLoad()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, localFile);
+        QFETCH(bool, loads);
+        tolmaren::test::TempUserFolder folder;
+        QFile file(folder.filePath("secret.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+        file.close();
+        if (address.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+            address = address + QStringLiteral("://") + QUrl::fromLocalFile(file.fileName()).path();
+        HttpRequest r = HttpRequest::get(QUrl(address));
+        r.localFile = localFile;
+        Outcome o(HttpClient::send(r, this));
+        QCOMPARE(o.results.count() + o.faults.count(), 0);
+        QVERIFY(o.wait());
+        QCOMPARE(o.results.count(), loads ? 1 : 0);
+        if (loads) {
+            QCOMPARE(o.response().body, QByteArray("secret"));
+        } else {
+            QCOMPARE(o.fault().kind, HttpFault::Kind::InputOutput);
+            QVERIFY2(o.fault().message.contains(QStringLiteral("not allowed")), qPrintable(o.fault().message));
+        }
     }
 
     void hungServerTimesOutOnVirtualClock()
