@@ -39,6 +39,7 @@ void DownloadItem::load()
         return;
     m_content.clear();
     m_fault = HttpFault();
+    m_endedSlow = false;
     m_triedFallback = false;
     const QString copy = m_copyLookup ? m_copyLookup() : QString();
     m_transferFallback = copy.isEmpty() ? m_fallbackUrl : m_url;
@@ -69,10 +70,37 @@ void DownloadItem::startTransfer(const QUrl &source, bool localCopy)
     connect(m_call, &HttpCall::result, this, &DownloadItem::onResult);
     connect(m_call, &HttpCall::fault, this, &DownloadItem::onFault);
     connect(m_call, &HttpCall::dataReceived, this, &DownloadItem::onData);
+    watchPace();
+}
+
+void DownloadItem::watchPace()
+{
+    m_paceWindow.cancel();
+    m_windowBytes = 0;
+    if (m_options.slowWindowMs > 0)
+        m_paceWindow = Timeout::after(double(m_options.slowWindowMs), [this] { onPaceWindow(); }, this);
+}
+
+void DownloadItem::onPaceWindow()
+{
+    if (m_state != State::Loading)
+        return;
+    if (m_windowBytes >= m_options.slowMinBytes) {
+        watchPace();
+        return;
+    }
+    const QString message = QStringLiteral("Transfer too slow: %1 bytes in %2 ms").arg(m_windowBytes).arg(m_options.slowWindowMs);
+    dropTransfer();
+    m_content.clear();
+    m_fault = HttpFault::inputOutput(m_loadedUrl, message);
+    m_endedSlow = true;
+    m_state = State::Failed;
+    emit error();
 }
 
 void DownloadItem::onData(const QByteArray &chunk)
 {
+    m_windowBytes += chunk.size();
     if (m_sinkActive)
         m_sink->write(chunk);
     if (!m_options.contentUnread)
@@ -82,6 +110,7 @@ void DownloadItem::onData(const QByteArray &chunk)
 void DownloadItem::onResult(const HttpResponse &)
 {
     m_call = nullptr;
+    m_paceWindow.cancel();
     if (m_sinkActive) {
         m_sinkActive = false;
         m_sink->commit();
@@ -93,6 +122,7 @@ void DownloadItem::onResult(const HttpResponse &)
 void DownloadItem::onFault(const HttpFault &fault)
 {
     m_call = nullptr;
+    m_paceWindow.cancel();
     m_content.clear();
     if (m_sinkActive) {
         m_sinkActive = false;
@@ -113,6 +143,7 @@ void DownloadItem::onFault(const HttpFault &fault)
 
 void DownloadItem::dropTransfer()
 {
+    m_paceWindow.cancel();
     if (m_call) {
         m_call->cancel();
         m_call = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/DownloadOptions.h"
 #include "platform/DownloadSink.h"
 #include "platform/HttpFault.h"
+#include "platform/Timeout.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,9 @@ public:
     const QByteArray &content() const { return m_content; }
     // The error that ended the last download.
     const HttpFault &fault() const { return m_fault; }
+    // The last download failed for being too slow: it brought too little in
+    // a window of its options, or its transfer timed out.
+    bool slow() const { return m_state == State::Failed && (m_endedSlow || m_fault.timedOut); }
     // The address the last transfer came from: the item's own, or its
     // fallback.
     const QUrl &loadedUrl() const { return m_loadedUrl; }
@@ -74,6 +78,8 @@ private:
     void onResult(const HttpResponse &response);
     void onFault(const HttpFault &fault);
     void onData(const QByteArray &chunk);
+    void watchPace();
+    void onPaceWindow();
     void dropTransfer();
     void retire();
 
@@ -88,6 +94,10 @@ private:
     bool m_triedFallback = false;
     bool m_localCopy = false;
     bool m_removed = false;
+    // Bytes of the transfer under way in the current pace window.
+    qint64 m_windowBytes = 0;
+    Timeout m_paceWindow;
+    bool m_endedSlow = false;
     State m_state = State::Ready;
     QPointer<HttpCall> m_call;
     QUrl m_loadedUrl;

@@ -21,9 +21,24 @@ struct DownloadOptions {
     // A transfer not complete after this long fails; 0: only the inactivity
     // timeout. Media files are long transfers: their players bound the wait.
     qint64 deadlineMs = MEDIA_DEADLINE_MS;
+    // A transfer that brings fewer than slowMinBytes in a window of
+    // slowWindowMs (counted from its start, window after window) is ended as
+    // too slow; 0: no such check.
+    qint64 slowWindowMs = 0;
+    qint64 slowMinBytes = 0;
 
     static constexpr qint64 MEDIA_MAX_BYTES = 64LL * 1024 * 1024;
     static constexpr qint64 MEDIA_DEADLINE_MS = 30LL * 60 * 1000;
+    static constexpr qint64 MEDIA_SLOW_WINDOW_MS = 60LL * 1000;
+    static constexpr qint64 MEDIA_SLOW_MIN_BYTES = 1024;
+
+    // Ends a transfer that brings almost nothing (under 1 KB in 60 s).
+    DownloadOptions &endWhenSlow()
+    {
+        slowWindowMs = MEDIA_SLOW_WINDOW_MS;
+        slowMinBytes = MEDIA_SLOW_MIN_BYTES;
+        return *this;
+    }
 };
 
 } // namespace tolmaren::platform

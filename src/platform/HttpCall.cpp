@@ -182,8 +182,9 @@ void HttpCall::onTimeout()
 {
     if (m_state != State::Pending)
         return;
-    const HttpFault f = HttpFault::inputOutput(
+    HttpFault f = HttpFault::inputOutput(
         m_url, QStringLiteral("Transfer timed out: nothing received for %1 ms").arg(m_request.timeoutMs), statusCode());
+    f.timedOut = true;
     deliver(nullptr, &f);
 }
 
@@ -191,8 +192,9 @@ void HttpCall::onDeadline()
 {
     if (m_state != State::Pending)
         return;
-    const HttpFault f = HttpFault::inputOutput(
+    HttpFault f = HttpFault::inputOutput(
         m_url, QStringLiteral("Transfer timed out: not complete after %1 ms").arg(m_request.deadlineMs), statusCode());
+    f.timedOut = true;
     deliver(nullptr, &f);
 }
 

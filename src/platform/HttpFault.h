@@ -19,6 +19,9 @@ public:
     QString message;
     // The address, without its query (which may carry signed parameters).
     QString detail;
+    // The transfer was ended for taking too long: nothing arrived for a
+    // while, or it was not complete by its deadline.
+    bool timedOut = false;
 
     bool isSecurity() const { return kind == Kind::Security; }
     // "securityError" or "ioError".

@@ -1,5 +1,6 @@
 #include "platform/DownloadQueue.h"
 #include "support/TempUserFolder.h"
+#include "support/VirtualClock.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
 
@@ -263,6 +264,63 @@ private slots:
             QCOMPARE(events.last(), QStringLiteral("discard"));
             QVERIFY(!events.contains(QStringLiteral("commit")));
             QVERIFY(item->content().isEmpty());
+        }
+    }
+
+    // A transfer that brings under 1 KB in a minute is ended as too slow,
+    // minute after minute from its start, when its options ask for it; by
+    // default it goes on.
+    void slowTransferIsEnded_data()
+    {
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("ended when slow") << true;
+        QTest::newRow("by default") << false;
+    }
+
+    void slowTransferIsEnded()
+    {
+        QFETCH(bool, guarded);
+        tolmaren::test::VirtualClock clock;
+        FakeService::Answer a = FakeService::Answer::ok(QByteArray(5000, 'x'));
+        a.trickleAfter = 2000;
+        a.trickleEveryMs = 20;
+        service.setAnswer("/slow", a);
+        QStringList events;
+        DownloadQueue queue(QStringLiteral("q"));
+        DownloadOptions options;
+        if (guarded)
+            options.endWhenSlow();
+        DownloadItem *item = queue.add(service.url("/slow"), options);
+        item->setSink(std::make_unique<RecordingSink>(&events));
+        Spies spies(item);
+        item->load();
+        QTRY_VERIFY_WITH_TIMEOUT(item->content().size() >= 2000, IO_WAIT);
+        // A byte in every 20 s, so that the transfer's own timeout stays off.
+        const auto trickleFor = [&](qint64 ms) {
+            for (; ms > 0; ms -= 20000) {
+                const qsizetype before = item->content().size();
+                QTRY_VERIFY_WITH_TIMEOUT(item->content().size() > before, IO_WAIT);
+                clock.advance(std::min<qint64>(ms, 20000));
+            }
+        };
+        // The first minute brought 2000 bytes, the second a few.
+        trickleFor(60000);
+        QCOMPARE(spies.total(), 0);
+        trickleFor(59999);
+        QCOMPARE(spies.total(), 0);
+        QVERIFY(item->loading());
+        clock.advance(1);
+        QCOMPARE(spies.error.count(), guarded ? 1 : 0);
+        QCOMPARE(item->slow(), guarded);
+        if (guarded) {
+            QVERIFY2(item->fault().message.startsWith(QStringLiteral("Transfer too slow: ")), qPrintable(item->fault().message));
+            QVERIFY(item->fault().message.endsWith(QStringLiteral(" bytes in 60000 ms")));
+            QCOMPARE(events.last(), QStringLiteral("discard"));
+            QVERIFY(item->content().isEmpty());
+            QTest::qWait(50);
+            QCOMPARE(spies.error.count(), 1);
+        } else {
+            QVERIFY(item->loading());
         }
     }
 
