@@ -90,6 +90,21 @@ bool CacheUtil::isCached(const QString &key)
     return canCacheToFile() && QFileInfo(filePathForKey(key)).isFile();
 }
 
+bool CacheUtil::removeCachedFile(const QString &key)
+{
+    if (!isCached(key))
+        return false;
+    const QString path = filePathForKey(key);
+    QFile file(path);
+    if (!file.remove()) {
+        logger()->error(nullptr, QStringLiteral("removeFileFromCache"),
+                        QStringLiteral(" could not delete file ") + fileNameForKey(key) + QStringLiteral(":") + file.errorString());
+        return false;
+    }
+    tally().bytes = -1;
+    return true;
+}
+
 QString CacheUtil::getFilePath(const QString &key)
 {
     if (!isCached(key))

@@ -43,6 +43,8 @@ public:
     // cannot be read back is deleted.
     static QVariant loadObjectFromFile(const QString &key);
     static bool isCached(const QString &key);
+    // Deletes the key's file; false when there was none (or caching is off).
+    static bool removeCachedFile(const QString &key);
     // The key's file as a file-scheme URL, or a null text.
     static QString getFilePath(const QString &key);
     // A sink that streams a download into the key's file.

@@ -9,6 +9,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/ItemScale.h"
 #include "platform/Platform.h"
+#include "utils/CacheUtil.h"
 #include "utils/DateUtils.h"
 
 #include <algorithm>
@@ -110,8 +111,13 @@ void ContentPlayerElement::registerDownload(bool updateContent)
 
 void ContentPlayerElement::forgetCachedCopy()
 {
-    if (!m_downloadItem || !m_downloadItem->loadedUrl().isLocalFile())
+    // Written to the cache as it arrived: dropped, so that no later load reads it.
+    const bool dropped = utils::CacheUtil::removeCachedFile(m_url);
+    if (!m_downloadItem || !m_downloadItem->loadedUrl().isLocalFile()) {
+        if (dropped)
+            log->info(this, QStringLiteral("onComplete"), QStringLiteral("unusable copy of ") + m_url + QStringLiteral(" is not kept in the cache"));
         return;
+    }
     log->info(this, QStringLiteral("onComplete"),
               QStringLiteral("cached copy of ") + m_url + QStringLiteral(" is unusable, the next load uses the network"));
     registerDownload(true);

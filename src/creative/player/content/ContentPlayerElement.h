@@ -130,8 +130,8 @@ private:
     // The document's address as the screen shows it: no user information or query.
     QString shownUrl() const;
     void setErrorText(const QString &text);
-    // A copy read from the file cache that cannot be used: the next load
-    // goes to the network.
+    // A document that cannot be used is not kept in the file cache: the
+    // next load goes to the network.
     void forgetCachedCopy();
     void followParentSize();
     void updateLayout();

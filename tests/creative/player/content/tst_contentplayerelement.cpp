@@ -302,29 +302,37 @@ private slots:
         }
     }
 
+    // With the file cache on, the document that failed is not kept there:
+    // the next turn asks the network again.
     void brokenDocumentShowsItsErrorThenFetchesAgain_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not json") << QByteArray("{nope") << QString();
-        QTest::newRow("no playerContent") << QByteArray(R"({"other":1})") << ContentElementVO::NO_PLAYER_CONTENT_ERROR;
+        QTest::addColumn<bool>("fileCache");
+        QTest::newRow("not json") << QByteArray("{nope") << QString() << false;
+        QTest::newRow("no playerContent") << QByteArray(R"({"other":1})") << ContentElementVO::NO_PLAYER_CONTENT_ERROR << false;
         QTest::newRow("root of another kind") << documentOf(R"({"objectType":"::TextPlayerVO"})")
-                                              << ContentElementVO::ROOT_KIND_ERROR;
+                                              << ContentElementVO::ROOT_KIND_ERROR << false;
         QTest::newRow("unknown fill") << documentOf(R"({"objectType":"::CreativeRootPlayerVO","backgroundFill":{"objectType":"Plaid"}})")
-                                      << QString();
+                                      << QString() << false;
+        QTest::newRow("not json, file cache") << QByteArray("{nope") << QString() << true;
+        QTest::newRow("root of another kind, file cache") << documentOf(R"({"objectType":"::TextPlayerVO"})")
+                                                          << ContentElementVO::ROOT_KIND_ERROR << true;
     }
 
     void brokenDocumentShowsItsErrorThenFetchesAgain()
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, reason);
+        QFETCH(bool, fileCache);
         VirtualClock clock;
         LogCapture log;
-        queue = std::make_unique<LoaderManager>(false);
+        queue = std::make_unique<LoaderManager>(fileCache);
         service.setAnswer(DOCUMENT, FakeService::Answer::json(body));
         Fixture f(service.url(DOCUMENT), 10);
         f.element->startPlay();
         QVERIFY(f.waitForError());
+        QVERIFY(!tolmaren::utils::CacheUtil::isCached(service.url(DOCUMENT)));
 
         const QString text = f.element->errorText();
         QVERIFY2(text.startsWith(QStringLiteral("Error parsing content\n(will retry on next iteration)\n")), qPrintable(text));
@@ -350,6 +358,7 @@ private slots:
         QVERIFY(f.element->errorText().isNull());
         clock.advance(10000);
         QCOMPARE(f.announced->seen, (QStringList{"finish", "start", "finish"}));
+        QCOMPARE(tolmaren::utils::CacheUtil::isCached(service.url(DOCUMENT)), fileCache);
     }
 
     // A failed or empty answer is an input/output error: shown, stepped over
