@@ -61,6 +61,8 @@ bool DownloadedMediaElement::takeUrl(const QString &url)
     log->debug(this, QStringLiteral("set url"), QStringLiteral("new value ") + url);
     m_url = url;
     m_urlChanged = true;
+    m_failedAhead = false;
+    m_fileOverdue = false;
     return true;
 }
 
@@ -74,6 +76,7 @@ DownloadItem *DownloadedMediaElement::addHeldDownload(const platform::DownloadOp
     }
     m_download = queue->add(m_url, options);
     m_download->stop();
+    connect(m_download, &DownloadItem::complete, this, [this] { m_fileOverdue = false; });
     return m_download;
 }
 
@@ -86,6 +89,7 @@ void DownloadedMediaElement::loadForTurn()
 
 void DownloadedMediaElement::armTurnDeadline()
 {
+    m_failedAhead = false;
     m_turnDeadline.cancel();
     const double wait = std::max(0.0, m_mediaDuration) + TURN_GRACE_MS;
     m_turnDeadline = platform::Timeout::after(
@@ -95,6 +99,8 @@ void DownloadedMediaElement::armTurnDeadline()
                 return;
             log->warn(this, QStringLiteral("startPlay"),
                       QStringLiteral("%1 not loaded %2 ms after its turn began, the turn ends").arg(m_url).arg(wait));
+            // Later turns go on without it until its download completes.
+            m_fileOverdue = m_download && m_download->loading();
             turnDeadlinePassed();
         },
         this);
@@ -106,6 +112,24 @@ void DownloadedMediaElement::logDownloadFault()
         return;
     const platform::HttpFault &fault = m_download->fault();
     log->error(this, fault.isSecurity() ? QStringLiteral("onSecurityError") : QStringLiteral("onIOError"), fault.text());
+}
+
+void DownloadedMediaElement::noteLoadFailed()
+{
+    if (m_download && m_download->slow())
+        m_fileOverdue = true;
+    if (!inTurn())
+        m_failedAhead = true;
+}
+
+void DownloadedMediaElement::turnSatOut()
+{
+    m_failedAhead = false;
+    m_satOut = true;
+    if (m_finalized || !m_fileOverdue || !m_download || m_download->loading())
+        return;
+    log->debug(this, QStringLiteral("turnSatOut"), QStringLiteral("loading again ") + m_url);
+    m_download->load();
 }
 
 bool DownloadedMediaElement::releaseOnce()

@@ -46,7 +46,11 @@ public:
     QString url() const override { return m_url; }
     // The schedule check of the playlist item; true without an item.
     bool canPlay() const override;
-    void setSelected(bool selected) override { m_selected = selected; }
+    void setSelected(bool selected) override
+    {
+        m_selected = selected;
+        m_satOut = false;
+    }
     bool selected() const override { return m_selected; }
 
     bool isLoaded() const { return m_isLoaded; }
@@ -63,6 +67,13 @@ public:
     platform::DownloadItem *downloadItem() const { return m_download; }
     bool durationRunning() const;
     bool turnDeadlinePending() const { return m_turnDeadline.pending(); }
+
+    // Sits out its turns while a download that outlived a turn, or failed
+    // for being too slow, has not brought the file; and the one turn after a
+    // load that failed ahead of it.
+    bool sitsOutTurn() const override { return m_failedAhead || m_fileOverdue; }
+    // A download of an overdue file that has ended since starts again.
+    void turnSatOut() override;
 
 signals:
     void isLoadedChanged();
@@ -85,7 +96,8 @@ protected:
     platform::DownloadItem *addHeldDownload(const platform::DownloadOptions &options);
     // Starts the held download (nothing while it runs) and the wait for it.
     void loadForTurn();
-    // Starts the wait for the file of the turn that begins.
+    // Starts the wait for the file of the turn that begins; a failure met
+    // ahead of it has been counted.
     void armTurnDeadline();
     void cancelTurnDeadline() { m_turnDeadline.cancel(); }
     // The wait of loadForTurn() ran out: the element ends its turn as a
@@ -94,6 +106,13 @@ protected:
 
     // Logs the fault of the held download under its kind.
     void logDownloadFault();
+    // The load of the file failed (download or decoding): met outside the
+    // element's turn, it counts for the coming one; a download too slow makes
+    // the file overdue.
+    void noteLoadFailed();
+    // Selected, and not sitting the turn out: what arrives now counts for
+    // this turn.
+    bool inTurn() const { return m_selected && !m_satOut; }
 
     // Marks the element finalized and drops its download and its duration
     // timer; false when it was finalized already.
@@ -121,6 +140,13 @@ private:
     bool m_showLoadingProgress = false;
     bool m_selected = false;
     bool m_finalized = false;
+    // A load failed ahead of the coming turn, which is sat out.
+    bool m_failedAhead = false;
+    // The element sits out the turn it is selected for.
+    bool m_satOut = false;
+    // The file did not come in a turn that waited for it (or came too
+    // slowly): the element sits out its turns until it is complete.
+    bool m_fileOverdue = false;
 };
 
 } // namespace tolmaren::player::components

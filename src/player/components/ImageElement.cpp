@@ -50,6 +50,7 @@ void ImageElement::registerDownload(bool fromNetwork)
     DownloadOptions options;
     options.type = DownloadOptions::Type::Binary;
     options.updateContent = fromNetwork;
+    options.endWhenSlow();
     if (DownloadItem *item = addHeldDownload(options)) {
         connect(item, &DownloadItem::complete, this, &ImageElement::onDownloadComplete);
         connect(item, &DownloadItem::error, this, &ImageElement::onDownloadError);
@@ -84,9 +85,9 @@ void ImageElement::preparePlay()
 {
     if (finalized() || (!m_urlChanged && isLoaded()) || loadUnderWay())
         return;
-    // A failed download is tried again at the start only.
-    DownloadItem *item = downloadItem();
-    if (!item || item->state() == DownloadItem::State::Failed)
+    // A failure met ahead counts for the coming turn, which is not fetched
+    // for again.
+    if (!downloadItem() || sitsOutTurn())
         return;
     // The picture decodes in the skin's control, at the size it is shown.
     createSkin();
@@ -165,6 +166,7 @@ void ImageElement::onDownloadError()
     if (!downloadItem())
         return;
     logDownloadFault();
+    noteLoadFailed();
     loadFailed();
 }
 
@@ -173,7 +175,7 @@ void ImageElement::onPictureReady()
     if (finalized())
         return;
     setLoaded(true);
-    if (selected())
+    if (inTurn())
         startCounting();
     if (showLoadingProgress())
         hideLoadingIndicator();
@@ -186,13 +188,14 @@ void ImageElement::onPictureFailed(const QString &message)
     log->error(this, QStringLiteral("onDecodeError"), message + QStringLiteral(" ") + m_url);
     // The bytes may be a bad copy in the file cache: fetch the next from the network.
     registerDownload(true);
+    noteLoadFailed();
     loadFailed();
 }
 
 void ImageElement::loadFailed()
 {
     cancelTurnDeadline();
-    if (selected())
+    if (inTurn())
         stopCounting();
     if (showLoadingProgress())
         hideLoadingIndicator();
@@ -211,7 +214,7 @@ void ImageElement::stopCounting()
     if (m_disableDuration || !durationTimer())
         return;
     durationTimer()->reset();
-    if (selected())
+    if (inTurn())
         emit finishDurationPlay();
 }
 

@@ -36,6 +36,13 @@ public:
     // It has left the screen and is not selected: the element drops what its
     // next start can make again (a decoded picture).
     virtual void releaseDisplay() {}
+    // The element sits out its coming turn, as one not loaded yet: its file
+    // is still on its way after a turn that ended without it, or its load
+    // failed ahead of the turn. The screen player then starts it not and
+    // moves on.
+    virtual bool sitsOutTurn() const { return false; }
+    // Its turn has come and it sits it out (in place of startPlay()).
+    virtual void turnSatOut() {}
 
     platform::FadeEffect *addedEffect() const { return m_addedEffect; }
     void setAddedEffect(platform::FadeEffect *effect) { m_addedEffect = effect; }

@@ -96,7 +96,7 @@ MediaElement *ScreenPlayerPlaylist::nextPlayableItem() const
         const qsizetype index = (from + step) % count;
         if (index == m_selectedIndex)
             return nullptr;
-        if (MediaElement *element = (*m_playlist)[index].element; element->canPlay())
+        if (MediaElement *element = (*m_playlist)[index].element; element->canPlay() && !element->sitsOutTurn())
             return element;
     }
     return nullptr;

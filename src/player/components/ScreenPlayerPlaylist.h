@@ -70,7 +70,8 @@ public:
     // The playlist item of the selected element, or none.
     model::PlaylistItemVOPtr selectedPlaylistItem() const;
     // The first element after the selected one, wrapping to the start, that
-    // may play now; none when that is the selected one itself.
+    // may play now and does not sit out its turn; none when that is the
+    // selected one itself.
     MediaElement *nextPlayableItem() const;
 
     void startPlay();

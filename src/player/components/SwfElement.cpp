@@ -85,6 +85,7 @@ void SwfElement::registerDownload(bool fromNetwork)
     DownloadOptions options;
     options.type = DownloadOptions::Type::Binary;
     options.updateContent = fromNetwork;
+    options.endWhenSlow();
     if (DownloadItem *item = addHeldDownload(options)) {
         connect(item, &DownloadItem::complete, this, &SwfElement::onDownloadComplete);
         connect(item, &DownloadItem::error, this, &SwfElement::onDownloadError);
@@ -163,6 +164,7 @@ void SwfElement::onDownloadError()
     if (!downloadItem())
         return;
     logDownloadFault();
+    noteLoadFailed();
     loadFailed();
 }
 
@@ -182,7 +184,7 @@ void SwfElement::onMovieLoaded()
     m_movie = clip;
     m_movie->gotoAndStop(1);
     setLoaded(true);
-    if (selected())
+    if (inTurn())
         startCounting();
 }
 
@@ -194,13 +196,14 @@ void SwfElement::onMovieRefused(const QString &text)
     // The bytes may be a bad copy in the file cache: the next try comes
     // from the network.
     registerDownload(true);
+    noteLoadFailed();
     loadFailed();
 }
 
 void SwfElement::loadFailed()
 {
     cancelTurnDeadline();
-    if (selected())
+    if (inTurn())
         finishStep();
     hideLoading();
 }
@@ -224,7 +227,7 @@ void SwfElement::finishStep()
     if (!timer)
         return;
     timer->reset();
-    if (!selected())
+    if (!inTurn())
         return;
     rewind();
     platform::SoundMixer::stopAll();

@@ -138,7 +138,7 @@ void ScreenPlayer::onSelectedItemChanged()
     if (!selected || !m_isPlaying)
         return;
 
-    if (selected->canPlay()) {
+    if (selected->canPlay() && !selected->sitsOutTurn()) {
         log->debug(this, op, QStringLiteral("adding to container and starting item ") + instanceName(selected) + u' ' + selected->url());
         if (shownElements().isEmpty()) {
             addElement(selected);
@@ -152,7 +152,12 @@ void ScreenPlayer::onSelectedItemChanged()
         }
         selected->startPlay();
     } else {
-        log->debug(this, op, QStringLiteral("item is not playable, skipping"));
+        if (selected->canPlay()) {
+            log->debug(this, op, QStringLiteral("item is not loaded yet, skipping ") + instanceName(selected) + u' ' + selected->url());
+            selected->turnSatOut();
+        } else {
+            log->debug(this, op, QStringLiteral("item is not playable, skipping"));
+        }
         refreshDuration();
         m_playlist->playNextAfterTime(SKIP_DELAY);
     }
@@ -160,6 +165,10 @@ void ScreenPlayer::onSelectedItemChanged()
 
 bool ScreenPlayer::shownElementWillChange(MediaElement *selected) const
 {
+    // An element that sits out its turn leaves the screen as it is, for the
+    // next one that plays.
+    if (selected && selected->canPlay() && selected->sitsOutTurn())
+        return false;
     const QList<MediaElement *> shown = shownElements();
     if (shown.size() == 1 && selected && playableItemCount() == 1)
         return shown.first() != selected->getMediaElement() && selected->canPlay();
@@ -173,6 +182,10 @@ int ScreenPlayer::playableItemCount() const
         for (const model::PlaylistItemVOPtr &item : *m_playlistItems)
             if (item && utils::DateUtils::isWithinSchedule(*item))
                 ++count;
+    // Nor can an element that sits out its turns for its file.
+    for (const MediaElement *element : m_playlist->playlist())
+        if (element->canPlay() && element->sitsOutTurn())
+            --count;
     return count;
 }
 

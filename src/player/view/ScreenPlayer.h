@@ -104,6 +104,8 @@ private:
     void onTimer();
     void refreshDuration();
     bool shownElementWillChange(components::MediaElement *selected) const;
+    // Items that pass the schedule check now, less the elements that sit out
+    // their turns.
     int playableItemCount() const;
     void addElement(components::MediaElement *element);
     void removeAllElements();

@@ -298,6 +298,101 @@ private slots:
         QCOMPARE(service.requestCount(path(QStringLiteral("101.png"))), 2);
     }
 
+    // A picture that trickles is waited for at its first turn only. Later
+    // turns go on without it, the first picture staying on screen without a
+    // fade; its download, ended as too slow, is tried again at a turn it
+    // sits out, and the picture plays once complete.
+    void tricklingPictureIsSkippedAfterItsFirstTurn()
+    {
+        test::LogCapture capture;
+        const QString slow = path(QStringLiteral("102.png"));
+        FakeService::Answer trickled = FakeService::Answer::ok(test::pictureBytes(Qt::blue), "image/png");
+        trickled.trickleAfter = 10;
+        trickled.trickleEveryMs = 1000;
+        service.setAnswer(slow, trickled);
+        Stage s;
+        s.play({test::itemObject(QStringLiteral("101.png"), 2), test::itemObject(QStringLiteral("102.png"), 2)});
+        QVERIFY(s.waitForStarts(1));
+        MediaElement *first = s.selected();
+        auto *picture = qobject_cast<ImageElement *>(s.player.screenPlayerPlaylist()->playlist().at(1));
+        // Fetched ahead; its own turn waits duration + 10 s for it.
+        clock.advance(2000);
+        QCOMPARE(s.selected(), picture);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(slow), 1, IO_WAIT);
+        clock.advance(11999);
+        QCOMPARE(s.selected(), picture);
+        clock.advance(1);
+        QCOMPARE(s.selected(), first);
+        QVERIFY(capture.contains(QStringLiteral("not loaded 12000 ms after its turn began")));
+        QVERIFY(picture->sitsOutTurn());
+        clock.advance(1400);
+        QCOMPARE(s.containerChildren(), 1);
+
+        // From now on the screen shows the first picture, started at each turn.
+        const auto withoutIt = [&](const std::function<bool()> &until) {
+            for (qint64 t = 0; t < 60000; t += 10) {
+                clock.advance(10);
+                if (until())
+                    return true;
+                if (picture->parentItem() || first->opacity() != 1.0)
+                    return false;
+                if (t % 1000 == 0 && !near(s.window.pixel(100, 50), 255, 0, 0))
+                    return false;
+            }
+            return false;
+        };
+        const qsizetype starts = s.started.count();
+        const qint64 from = clock.now();
+        QVERIFY(withoutIt([&] { return clock.now() - from >= 15000; }));
+        QVERIFY(s.started.count() >= starts + 7);
+        QVERIFY(picture->downloadItem()->loading());
+        QCOMPARE(service.requestCount(slow), 1);
+
+        // Ended as too slow (bytes under 1 KB a minute, or none for 30 s),
+        // then loaded again at the next turn it sits out.
+        serve(QStringLiteral("102.png"), Qt::blue);
+        QVERIFY(withoutIt([&] { return picture->downloadItem()->slow(); }));
+        QVERIFY(picture->sitsOutTurn());
+        QVERIFY(withoutIt([&] { return picture->downloadItem()->loading(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(picture->isLoaded(), IO_WAIT);
+        QCOMPARE(service.requestCount(slow), 2);
+        QVERIFY(!picture->sitsOutTurn());
+        // The turn it sat out stays so; its next one shows it.
+        QVERIFY(!picture->durationRunning());
+        QVERIFY(withoutIt([&] { return s.selected() == first; }));
+        for (int t = 0; t < 2100 && s.selected() != picture; t += 10)
+            clock.advance(10);
+        QCOMPARE(s.selected(), picture);
+        QVERIFY(picture->durationRunning());
+        clock.advance(1400);
+        QVERIFY(near(s.window.pixel(100, 50), 0, 0, 255));
+    }
+
+    // Bytes that are no picture, met while fetching ahead, count for the
+    // coming turn: one request and one ERROR line a round, and the item is
+    // never put on screen.
+    void undecodablePictureIsFetchedOnceARound()
+    {
+        test::LogCapture capture;
+        const QString broken = path(QStringLiteral("102.png"));
+        service.setAnswer(broken, FakeService::Answer::ok("no picture at all", "image/png"));
+        Stage s;
+        s.play({test::itemObject(QStringLiteral("101.png"), 2), test::itemObject(QStringLiteral("102.png"), 2)});
+        QVERIFY(s.waitForStarts(1));
+        MediaElement *picture = s.player.screenPlayerPlaylist()->playlist().at(1);
+        for (int round = 1; round <= 3; ++round) {
+            clock.advance(1400);
+            QTRY_COMPARE_WITH_TIMEOUT(capture.count(QStringLiteral(".onDecodeError] ")), round, IO_WAIT);
+            clock.advance(600);
+            QCOMPARE(s.selected(), picture);
+            QVERIFY(!picture->parentItem());
+            clock.advance(10);
+            QVERIFY(s.waitForStarts(round + 1));
+            QCOMPARE(service.requestCount(broken), round);
+        }
+        QCOMPARE(capture.count(QStringLiteral("[ERROR]")), 3);
+    }
+
     void roundWithoutDurationPauses_data()
     {
         QTest::addColumn<bool>("downloadsFail");

@@ -9,6 +9,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/ItemScale.h"
 #include "platform/Platform.h"
+#include "platform/Scheduler.h"
 #include "utils/CacheUtil.h"
 #include "utils/DateUtils.h"
 
@@ -133,12 +134,14 @@ void ContentPlayerElement::onLoadComplete()
     if (!m_downloadItem)
         return;
     m_turnDeadline.cancel();
+    // Past the turn that waited for it, the document waits for the next one.
+    const bool inTurn = !std::exchange(m_documentOverdue, false);
     const QByteArray bytes = m_downloadItem->content();
     if (bytes.isEmpty()) {
         // Nothing to parse: shown as a failed load, tried again next turn.
         const QString text = IO_ERROR_TEXT + shownUrl() + QLatin1Char(' ') + EMPTY_CONTENT_ERROR;
         log->error(this, QStringLiteral("onComplete"), text);
-        showError(text + IO_ERROR_SUFFIX);
+        showError(text + IO_ERROR_SUFFIX, inTurn);
         forgetCachedCopy();
     } else {
         setErrorText(QString());
@@ -146,11 +149,11 @@ void ContentPlayerElement::onLoadComplete()
         try {
             setContent(std::make_shared<model::ContentElementVO>(QString::fromUtf8(bytes)));
             m_contentNotLoaded = false;
-            // Past its turn the document waits for the next one.
-            if (!std::exchange(m_turnPassed, false))
+            m_turnEndsAt = -1;
+            if (inTurn)
                 play();
         } catch (...) {
-            parseFailed(QStringLiteral("onComplete"), errorMessage(std::current_exception()));
+            parseFailed(QStringLiteral("onComplete"), errorMessage(std::current_exception()), inTurn);
             forgetCachedCopy();
         }
     }
@@ -158,11 +161,11 @@ void ContentPlayerElement::onLoadComplete()
         m_playlistItem->setContentChanged(false);
 }
 
-void ContentPlayerElement::parseFailed(const QString &operation, const QString &errorText)
+void ContentPlayerElement::parseFailed(const QString &operation, const QString &errorText, bool inTurn)
 {
     m_contentNotLoaded = true;
     log->error(this, operation, QStringLiteral("parse error ") + errorText);
-    showError(PARSE_ERROR_TEXT + errorText + QLatin1Char(' '));
+    showError(PARSE_ERROR_TEXT + errorText + QLatin1Char(' '), inTurn);
     if (platform::Platform::isDebugger())
         platform::Platform::debugConsole(QStringLiteral("ContentPlayerElement.") + operation + QStringLiteral(": ") + errorText);
 }
@@ -172,16 +175,22 @@ void ContentPlayerElement::onLoadError()
     if (!m_downloadItem)
         return;
     m_turnDeadline.cancel();
+    const bool inTurn = !m_documentOverdue;
     const platform::HttpFault &fault = m_downloadItem->fault();
     if (fault.isSecurity()) {
         const QString text = SECURITY_ERROR_TEXT + shownUrl() + QLatin1Char(' ') + fault.text();
         log->error(this, QStringLiteral("onSecurityError"), text);
-        showError(text + SECURITY_ERROR_SUFFIX);
+        showError(text + SECURITY_ERROR_SUFFIX, inTurn);
         m_contentNotLoaded = false;
+        // Never loaded again: later turns count over the empty layout.
+        m_documentOverdue = false;
     } else {
         const QString text = IO_ERROR_TEXT + shownUrl() + QLatin1Char(' ') + fault.text();
         log->error(this, QStringLiteral("onIoError"), text);
-        showError(text + IO_ERROR_SUFFIX);
+        showError(text + IO_ERROR_SUFFIX, inTurn);
+        // Too slow: later turns go on without it until a load brings it.
+        if (m_downloadItem->slow())
+            m_documentOverdue = true;
     }
 }
 
@@ -208,10 +217,11 @@ void ContentPlayerElement::startPlay()
 
 void ContentPlayerElement::waitForLoad()
 {
-    m_turnPassed = false;
+    m_documentOverdue = false;
     m_turnDeadline.cancel();
     const double ms = std::isfinite(m_mediaDuration) ? m_mediaDuration * 1000 : 0;
     const double wait = std::max(ms, MIN_DURATION_MS) + TURN_GRACE_MS;
+    m_turnEndsAt = platform::Scheduler::instance().now() + platform::Timer::clampDelay(wait);
     m_turnDeadline = platform::Timeout::after(
         wait,
         [this, wait] {
@@ -219,10 +229,19 @@ void ContentPlayerElement::waitForLoad()
                 return;
             log->warn(this, QStringLiteral("startPlay"),
                       QStringLiteral("%1 not loaded %2 ms after its turn began, the turn ends").arg(m_url).arg(wait));
-            m_turnPassed = true;
+            m_turnEndsAt = -1;
+            m_documentOverdue = true;
             stopAll(true);
         },
         this);
+}
+
+void ContentPlayerElement::turnSatOut()
+{
+    if (m_finalized || !m_documentOverdue || !m_downloadItem || m_downloadItem->loading())
+        return;
+    log->debug(this, QStringLiteral("turnSatOut"), QStringLiteral("loading again ") + m_url);
+    m_downloadItem->load();
 }
 
 void ContentPlayerElement::play()
@@ -238,6 +257,7 @@ void ContentPlayerElement::play()
 void ContentPlayerElement::stopPlay()
 {
     m_turnDeadline.cancel();
+    m_turnEndsAt = -1;
     if (CreativeRootPlayer *root = rootPlayer()) {
         try {
             root->stop();
@@ -318,7 +338,7 @@ void ContentPlayerElement::setErrorText(const QString &text)
     emit errorTextChanged();
 }
 
-void ContentPlayerElement::showError(const QString &text)
+void ContentPlayerElement::showError(const QString &text, bool inTurn)
 {
     if (text.isEmpty()) {
         setErrorText(QString());
@@ -327,11 +347,16 @@ void ContentPlayerElement::showError(const QString &text)
     setErrorText(text);
     setState(STATE_ERROR);
     // Past its turn the error waits for the next one.
-    if (std::exchange(m_turnPassed, false))
+    if (!inTurn)
         return;
-    // The playlist steps on once the text has been shown a while.
+    // The playlist steps on once the text has been shown a while, and no
+    // later than the turn's wait for the document allowed.
+    double delay = ERROR_DURATION_MS;
+    if (m_turnEndsAt >= 0)
+        delay = std::clamp(double(m_turnEndsAt - platform::Scheduler::instance().now()), 0.0, delay);
+    m_turnEndsAt = -1;
     m_durationTimer.reset();
-    m_durationTimer.setDelay(ERROR_DURATION_MS);
+    m_durationTimer.setDelay(delay);
     m_durationTimer.start();
 }
 

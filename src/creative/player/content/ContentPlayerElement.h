@@ -79,6 +79,11 @@ public:
     // or not the element was counting.
     void stopPlay() override;
     bool canPlay() const override;
+    // Sits out its turns while a load that outlived its turn, or failed for
+    // being too slow, has not brought the document.
+    bool sitsOutTurn() const override { return m_documentOverdue; }
+    // An overdue document's load that has ended since starts again.
+    void turnSatOut() override;
     void setSelected(bool selected) override;
     bool selected() const override { return m_selected; }
     void finalize() override;
@@ -124,8 +129,11 @@ private:
     void registerDownload(bool updateContent);
     // Counts the duration over the view tree; may throw from the views.
     void play();
-    void parseFailed(const QString &operation, const QString &errorText);
-    void showError(const QString &text);
+    // inTurn: met in the element's turn, which the error then ends.
+    void parseFailed(const QString &operation, const QString &errorText, bool inTurn = true);
+    // Within a turn the error ends it ERROR_DURATION_MS later, or when the
+    // turn's wait for the document runs out if that comes first.
+    void showError(const QString &text, bool inTurn = true);
     void waitForLoad();
     // The document's address as the screen shows it: no user information or query.
     QString shownUrl() const;
@@ -149,8 +157,12 @@ private:
     platform::Timeout m_loadingSwitch;
     bool m_loadingSwitchPending = false;
     platform::Timeout m_turnDeadline;
-    // The turn of the load under way ended at its deadline.
-    bool m_turnPassed = false;
+    // When the wait of the turn under way for its document runs out; -1
+    // while no turn waits.
+    qint64 m_turnEndsAt = -1;
+    // A turn ended without the document (its wait ran out, or the load was
+    // too slow): the element sits out its turns until the document comes.
+    bool m_documentOverdue = false;
     QPointer<platform::DownloadItem> m_downloadItem;
     std::shared_ptr<log::ILogger> log;
     platform::Timer m_durationTimer;

@@ -433,6 +433,81 @@ private slots:
         QCOMPARE(service.requestCount(DOCUMENT), 1);
     }
 
+    // In the play loop, a document whose server hangs ends its turn by
+    // duration + 10 s, its error shown no longer than that when the
+    // transfer's own timeout comes within the turn. Later turns go on
+    // without it, the picture staying on screen, while a load is tried again
+    // at each turn it sits out; once the document has come, it plays.
+    void hangingDocumentKeepsItsTurnBounded_data()
+    {
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<int>("turn");
+        QTest::newRow("2 s, its wait ends it") << 2.0 << 13000;
+        QTest::newRow("21 s, the timeout's error ends it") << 21.0 << 31000;
+    }
+
+    void hangingDocumentKeepsItsTurnBounded()
+    {
+        QFETCH(double, duration);
+        QFETCH(int, turn);
+        using tolmaren::player::components::ScreenPlayerPlaylist;
+        VirtualClock clock;
+        LogCapture log;
+        queue = std::make_unique<LoaderManager>(false);
+        const QString picture = QStringLiteral("/PlayerBackend/creative/get/101.png");
+        service.setAnswer(picture, FakeService::Answer::ok(tolmaren::test::pictureBytes(Qt::red), "image/png"));
+        FakeService::Answer hung = FakeService::Answer::json(documentOf(GOOD_ROOT));
+        hung.hold = true;
+        service.setAnswer(DOCUMENT, hung);
+
+        OffscreenWindow window(200, 100);
+        tolmaren::player::view::ScreenPlayer player;
+        player.setSize(QSizeF(200, 100));
+        window.add(&player);
+        ScreenPlayerPlaylist *playlist = player.screenPlayerPlaylist();
+        QSignalSpy started(playlist, &ScreenPlayerPlaylist::startDurationPlay);
+        const auto selectedKey = [&] { return player.selectedItem() ? player.selectedItem()->creativeKey : QString(); };
+        tolmaren::player::model::PlaylistItemList items;
+        items << tolmaren::test::item(tolmaren::test::itemObject(QStringLiteral("101.png"), 2))
+              << tolmaren::test::item(tolmaren::test::itemObject(KEY, duration));
+        player.setPlaylistItems(items);
+        player.startPlay();
+        QVERIFY(QTest::qWaitFor([&] { return started.count() == 1; }, IO_WAIT));
+        clock.advance(2000);
+        auto *content = qobject_cast<ContentPlayerElement *>(playlist->selectedItem());
+        QVERIFY(content);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(DOCUMENT), 1, IO_WAIT);
+        clock.advance(turn - 1);
+        QCOMPARE(selectedKey(), KEY);
+        clock.advance(1);
+        QCOMPARE(selectedKey(), QStringLiteral("101.png"));
+        QVERIFY(content->sitsOutTurn());
+
+        const qsizetype starts = started.count();
+        clock.advance(1400);
+        for (int t = 0; t < 40000; t += 100) {
+            clock.advance(100);
+            QVERIFY(!content->parentItem());
+            if (t % 1000 == 0)
+                QVERIFY(window.pixelIs(100, 50, Qt::red));
+        }
+        QVERIFY(started.count() >= starts + 15);
+        QVERIFY(content->sitsOutTurn());
+        QVERIFY(content->downloadItem()->loading());
+        QVERIFY(log.contains(QStringLiteral("Transfer timed out: nothing received for 30000 ms")));
+        QTRY_VERIFY_WITH_TIMEOUT(service.requestCount(DOCUMENT) >= 2, IO_WAIT);
+
+        service.releaseAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!content->contentNotLoaded(), IO_WAIT);
+        QVERIFY(!content->sitsOutTurn());
+        for (int t = 0; t < 2100 && selectedKey() != KEY; t += 10)
+            clock.advance(10);
+        QCOMPARE(selectedKey(), KEY);
+        QCOMPARE(content->parentItem(), player.playlistElementConteiner());
+        QCOMPARE(content->durationTimer().running(), true);
+        player.destroy();
+    }
+
     void securityErrorIsNeverRetried()
     {
         VirtualClock clock;
