@@ -19,6 +19,11 @@ FakeWebEngineItem::FakeWebEngineItem(WebEngine::Backend backend)
     : WebEngineItem(NoEngine{}, nullptr)
     , backend(backend)
 {
+    // The ended page's process is gone with it.
+    connect(this, &WebEngineItem::pageEnded, this, [this] {
+        calls << QStringLiteral("ended");
+        pid = 0;
+    });
 }
 
 bool FakeWebEngineItem::load(const QUrl &url)
@@ -26,12 +31,14 @@ bool FakeWebEngineItem::load(const QUrl &url)
     if (!WebEngine::isLoadable(url))
         return WebEngineItem::load(url);
     calls << QStringLiteral("load ") + url.toString();
+    watchPage();
     return true;
 }
 
 void FakeWebEngineItem::loadHtml(const QString &html, const QUrl &)
 {
     calls << QStringLiteral("html ") + html;
+    watchPage();
 }
 
 void FakeWebEngineItem::reload()

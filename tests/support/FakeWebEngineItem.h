@@ -24,13 +24,19 @@ public:
     void stop() override;
     void runJavaScript(const QString &script, ScriptCallback callback = {}) override;
 
+    qint64 renderProcessPid() const override { return pid; }
+
     // Ends the current load as the engine would.
-    void finish(bool ok = true) { emit loadFinished(ok); }
+    void finish(bool ok = true) { takeLoadStatus(ok ? LoadSucceeded : LoadFailed, QUrl(), QString()); }
     void reportContentsSize(const QSizeF &size) { setContentsSize(size); }
 
     platform::web::WebEngine::Backend backend;
-    // "load <url>", "html <text>", "reload", "stop" in order.
+    // "load <url>", "html <text>", "reload", "stop", "ended" (the page went
+    // past its memory bound) in order.
     QStringList calls;
+    // The page's process as the view reports it (none at 0, as after the
+    // page was ended).
+    qint64 pid = 0;
     QStringList scripts;
     QSizeF contentSizeAnswer = QSizeF(100, 100);
 

@@ -6,6 +6,7 @@
 #include "platform/web/WebEngineItem.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -13,6 +14,8 @@
 #include <QOpenGLContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -42,6 +45,23 @@ WebEngine::ViewMaker &viewMaker()
 }
 
 int s_viewsMade = 0;
+qint64 s_pageMemoryLimit = 0;
+
+WebEngine::ResidentReader &residentReader()
+{
+    static WebEngine::ResidentReader reader;
+    return reader;
+}
+
+constexpr qint64 MiB = 1024 * 1024;
+
+qint64 machinePageMemoryLimit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const qint64 quarter = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize / 4 : 1024 * MiB;
+    return std::clamp<qint64>(quarter, 256 * MiB, 1024 * MiB);
+}
 
 // The profile lives as long as the engine that made it.
 QPointer<QObject> &sharedProfile()
@@ -77,6 +97,14 @@ void WebEngine::prepare()
     // root (kiosk images, containers) would show no page at all.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // V8 alone would let a page's heap grow to several gigabytes before it
+    // gives up. Flags an operator set for the engine stand.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--js-flags")) {
+        const qint64 heapMiB = pageMemoryLimit() / 2 / MiB;
+        flags = (flags.trimmed() + " --js-flags=--max-old-space-size=" + QByteArray::number(heapMiB)).trimmed();
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
 }
 
 void WebEngine::ensureContext()
@@ -146,6 +174,37 @@ void WebEngine::setViewMaker(ViewMaker maker)
 int WebEngine::viewsMade()
 {
     return s_viewsMade;
+}
+
+qint64 WebEngine::pageMemoryLimit()
+{
+    static const qint64 machine = machinePageMemoryLimit();
+    return s_pageMemoryLimit > 0 ? s_pageMemoryLimit : machine;
+}
+
+void WebEngine::setPageMemoryLimit(qint64 bytes)
+{
+    s_pageMemoryLimit = std::max<qint64>(bytes, 0);
+}
+
+qint64 WebEngine::residentBytes(qint64 pid)
+{
+    if (const ResidentReader &reader = residentReader())
+        return reader(pid);
+    if (pid <= 0)
+        return 0;
+    // statm: size, resident, ... in pages.
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readLine(256).simplified().split(' ');
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return fields.size() > 1 && pageSize > 0 ? fields.at(1).toLongLong() * pageSize : 0;
+}
+
+void WebEngine::setResidentReader(ResidentReader reader)
+{
+    residentReader() = std::move(reader);
 }
 
 } // namespace tolmaren::platform::web

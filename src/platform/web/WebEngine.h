@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -57,6 +58,21 @@ public:
 
     // Views made so far in this run (the first one loads the engine).
     static int viewsMade();
+
+    // The memory a page's process may hold: a quarter of the machine's
+    // memory, between 256 MiB and 1 GiB. Its JavaScript heap gets half of it
+    // (V8's own bound, set by prepare() unless the engine's flags name one);
+    // each view watches its page's resident memory every
+    // MEMORY_WATCH_INTERVAL ms and ends a page past the bound.
+    static constexpr qint64 MEMORY_WATCH_INTERVAL = 1000;
+    static qint64 pageMemoryLimit();
+    // Tests set a bound of their own; 0 restores the machine's.
+    static void setPageMemoryLimit(qint64 bytes);
+    // Resident bytes of a process (0 when it is gone or unreadable); tests
+    // replace the reader.
+    static qint64 residentBytes(qint64 pid);
+    using ResidentReader = std::function<qint64(qint64 pid)>;
+    static void setResidentReader(ResidentReader reader);
 };
 
 } // namespace tolmaren::platform::web

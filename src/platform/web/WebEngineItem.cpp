@@ -24,13 +24,17 @@ const std::shared_ptr<log::ILogger> &logger()
 WebEngineItem::WebEngineItem(WebEngine::Backend backend, QQuickItem *parent)
     : QQuickItem(parent)
     , m_backend(backend)
+    , m_memoryWatch(WebEngine::MEMORY_WATCH_INTERVAL, 0)
 {
+    connect(&m_memoryWatch, &platform::Timer::timer, this, &WebEngineItem::watchMemory);
 }
 
 WebEngineItem::WebEngineItem(NoEngine, QQuickItem *parent)
     : QQuickItem(parent)
     , m_withEngine(false)
+    , m_memoryWatch(WebEngine::MEMORY_WATCH_INTERVAL, 0)
 {
+    connect(&m_memoryWatch, &platform::Timer::timer, this, &WebEngineItem::watchMemory);
 }
 
 WebEngineItem::~WebEngineItem()
@@ -61,6 +65,7 @@ void WebEngineItem::request(const Source &source)
     // The engine view, and with the first one the engine, comes with the
     // first page asked for on the stage.
     m_pending = source;
+    watchPage();
     if (!m_view && window())
         makeView();
     if (m_view)
@@ -152,9 +157,12 @@ void WebEngineItem::takeLoadStatus(int status, const QUrl &url, const QString &e
         emit loadStarted();
         break;
     case LoadSucceeded:
+        setShowsPage(true);
         emit loadFinished(true);
         break;
     case LoadFailed:
+        // What the engine shows for a failure is no page of the screen's.
+        setShowsPage(false);
         logger()->warn(this, QStringLiteral("load"), HttpFault::withoutSecrets(url) + QStringLiteral(" failed: ") + errorString);
         emit loadFinished(false);
         break;
@@ -193,6 +201,48 @@ void WebEngineItem::takeRenderProcessTerminated(int status, int exitCode)
     logger()->error(this, QStringLiteral("renderProcessTerminated"),
                     QStringLiteral("page process ended (status %1, code %2): ").arg(status).arg(exitCode) + HttpFault::withoutSecrets(m_url));
     // The page is gone: its owner sees a failed load and loads it again.
+    setShowsPage(false);
+    emit loadFinished(false);
+}
+
+void WebEngineItem::setShowsPage(bool shows)
+{
+    m_showsPage = shows;
+    if (m_view)
+        m_view->setVisible(shows);
+}
+
+qint64 WebEngineItem::renderProcessPid() const
+{
+    return m_view ? m_view->property("renderProcessPid").toLongLong() : 0;
+}
+
+void WebEngineItem::watchMemory()
+{
+    const qint64 pid = renderProcessPid();
+    if (pid <= 0)
+        return;
+    const qint64 resident = WebEngine::residentBytes(pid);
+    if (resident > WebEngine::pageMemoryLimit())
+        endPage(pid, resident);
+}
+
+void WebEngineItem::endPage(qint64 pid, qint64 resident)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    logger()->warn(this, QStringLiteral("watchMemory"),
+                   QStringLiteral("page process %1 holds %2 MiB, over the bound of %3 MiB; the page is ended: ")
+                           .arg(pid)
+                           .arg(resident / MiB)
+                           .arg(WebEngine::pageMemoryLimit() / MiB)
+                       + HttpFault::withoutSecrets(m_url));
+    m_memoryWatch.reset();
+    m_pending.reset();
+    // Answers of the page's scripts never come now.
+    m_scripts.clear();
+    // With its last view the engine ends the page's process.
+    delete m_view.data();
+    emit pageEnded();
     emit loadFinished(false);
 }
 
@@ -240,6 +290,7 @@ void WebEngineItem::makeView()
     view->setParent(this);
     view->setParentItem(this);
     m_view = view;
+    m_showsPage = true;
     fitView();
 }
 

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "platform/Timer.h"
 #include "platform/web/WebEngine.h"
 #include <QQmlWebChannel>
 
@@ -27,8 +28,17 @@ namespace tolmaren::platform::web {
 // are in page pixels.
 //
 // Completions: loadFinished(true) when a page loaded, loadFinished(false)
-// when it failed (also when the page's process died); a load cut short by
-// the next load or by stop() reports nothing.
+// when it failed (also when the page's process died, and when the page was
+// ended); a load cut short by the next load or by stop() reports nothing.
+// A page that failed is not shown (the engine's own error page never
+// reaches the screen) until a load succeeds.
+//
+// Memory: once a page is asked for, the item looks every
+// WebEngine::MEMORY_WATCH_INTERVAL ms at the resident memory of the page's
+// process; past WebEngine::pageMemoryLimit() the page is ended with a
+// warning: the engine view goes (and with it the page and its process)
+// and pageEnded() and loadFinished(false) follow. The next page asked for
+// makes a new view.
 class WebEngineItem : public QQuickItem
 {
     Q_OBJECT
@@ -76,6 +86,11 @@ public:
     bool mainFrameLocked() const { return m_mainFrameLocked; }
     // The engine view, once made.
     QQuickItem *engineView() const { return m_view; }
+    // The process that draws the page, as the engine reports it; 0 while
+    // there is none (or the view does not say).
+    virtual qint64 renderProcessPid() const;
+    // Whether the engine view shows its page: not after a failed load.
+    bool showsPage() const { return m_showsPage; }
 
     // Called by the engine view (QML).
     Q_INVOKABLE bool allowsNavigation(const QUrl &url, bool mainFrame = true) const;
@@ -95,6 +110,8 @@ signals:
     void pageScaleChanged();
     void webChannelChanged();
     void javaScriptConsoleMessage(int level, const QString &message);
+    // The page went past its memory bound and was ended.
+    void pageEnded();
 
     // To the engine view (QML).
     void urlRequested(const QUrl &url);
@@ -112,6 +129,8 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void setContentsSize(const QSizeF &size);
+    // A page was asked for: its memory is watched from now on.
+    void watchPage() { m_memoryWatch.start(); }
 
 private:
     struct Source {
@@ -123,6 +142,9 @@ private:
     void replayPending();
     void makeView();
     void fitView();
+    void setShowsPage(bool shows);
+    void watchMemory();
+    void endPage(qint64 pid, qint64 resident);
 
     bool m_withEngine = true;
     WebEngine::Backend m_backend = WebEngine::Backend::Engine;
@@ -136,6 +158,8 @@ private:
     QHash<int, ScriptCallback> m_scripts;
     QQmlWebChannel *m_channel = nullptr;
     bool m_mainFrameLocked = false;
+    bool m_showsPage = true;
+    platform::Timer m_memoryWatch;
 };
 
 } // namespace tolmaren::platform::web
