@@ -299,6 +299,17 @@ void ContentPlayerElement::finalize()
     m_turnDeadline.cancel();
 }
 
+void ContentPlayerElement::releaseDisplay()
+{
+    if (CreativeRootPlayer *root = rootPlayer()) {
+        try {
+            root->releaseDisplay();
+        } catch (...) {
+            log->error(this, QStringLiteral("releaseDisplay"), errorMessage(std::current_exception()));
+        }
+    }
+}
+
 bool ContentPlayerElement::canPlay() const
 {
     return m_playlistItem && utils::DateUtils::isWithinSchedule(*m_playlistItem);

@@ -87,6 +87,8 @@ public:
     void setSelected(bool selected) override;
     bool selected() const override { return m_selected; }
     void finalize() override;
+    // Off the screen and not next: the views let their heavy parts go.
+    void releaseDisplay() override;
 
     // Stops the count and the view tree; announces the finish only when asked.
     void stopAll(bool notify = false);

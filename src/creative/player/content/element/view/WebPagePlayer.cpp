@@ -95,4 +95,10 @@ void WebPagePlayer::stop()
     m_url = QString();
 }
 
+void WebPagePlayer::releaseDisplay()
+{
+    if (pageDisplay)
+        pageDisplay->release();
+}
+
 } // namespace tolmaren::creative::player::content::element::view

@@ -16,7 +16,8 @@ class WebPageDisplay;
 
 // The element view of web pages and polls: the record's page in a
 // WebPageDisplay, loaded at each start, reloaded every reloadInterval ms
-// while the element plays when that is over 10 s, and blanked at stop.
+// while the element plays when that is over 10 s, and blanked at stop once
+// the element has left the screen; released off the screen.
 // Offsets and zoom are read once, when the parts are made; a changed address
 // takes effect at the next start.
 class WebPagePlayer : public base::CreativePlayer
@@ -32,6 +33,7 @@ public:
 
     void start() override;
     void stop() override;
+    void releaseDisplay() override;
 
     QPointer<components::WebPageDisplay> pageDisplay;
 

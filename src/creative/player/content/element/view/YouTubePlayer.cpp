@@ -81,6 +81,13 @@ void YouTubePlayer::stop()
     m_loader->pause();
 }
 
+void YouTubePlayer::releaseDisplay()
+{
+    // The player's page is the element's heavy part.
+    if (m_loader)
+        log::guarded(*log, this, QStringLiteral("releaseDisplay"), [this] { m_loader->unload(); });
+}
+
 void YouTubePlayer::destroyPlayer()
 {
     base::CreativePlayer::destroyPlayer();

@@ -14,7 +14,8 @@ class YouTubeLoader;
 // The video-service element: one video-service loader over the element's
 // content area, cueing the record's video or playlist. A start plays from
 // the beginning (loading the player again when a failed load left none); a
-// stop pauses. Added to a container it loads the player, removed it unloads.
+// stop pauses. Added to a container it loads the player, removed it unloads;
+// released off the screen it unloads too, and its next start loads again.
 class YouTubePlayer : public base::CreativePlayer
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
     void stop() override;
     void updateFromModel(const RecordPtr &previous) override;
     void destroyPlayer() override;
+    void releaseDisplay() override;
 
     // The element's only content; none before its parts are created.
     components::YouTubeLoader *loader() const;

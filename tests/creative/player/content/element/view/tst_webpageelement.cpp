@@ -1,12 +1,17 @@
 // The web-page element with the real web engine, under Xvfb with OpenGL
 // (TOLMAREN_TEST_XVFB), against pages of the fake service: where the zoom
 // and offsets put a marker, requests per start and per interval, a failing,
-// a slow and a refused page.
+// a slow and a refused page, and a page fading out in the play loop.
 #include "creative/player/content/element/model/WebPagePlayerVO.h"
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/WebPagePlayer.h"
 #include "creative/player/content/element/view/components/WebPageDisplay.h"
+#include "manager/LoaderManager.h"
+#include "manager/ServerManager.h"
 #include "platform/SkinnableComponent.h"
+#include "player/PlayFixture.h"
+#include "player/components/ScreenPlayerPlaylist.h"
+#include "player/view/ScreenPlayer.h"
 #include "support/EventLoopWait.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenWindow.h"
@@ -15,6 +20,7 @@
 #include "support/VirtualClock.h"
 #include "support/fakeservice/FakeService.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
 
@@ -125,6 +131,9 @@ private slots:
             rig.player->start();
             QVERIFY(test::waitFor(rig.clock, [&] { return !rig.indicator(); }, LOAD_WAIT));
             QVERIFY(!rig.loaded());
+            // The element stays empty: nothing the engine shows for a failure.
+            test::runFor(1000);
+            QVERIFY(rig.window.pixelIs(200, 150, Qt::black));
         }
         {
             // A page that does not answer keeps the indicator; stop ends the wait.
@@ -144,6 +153,49 @@ private slots:
             QVERIFY(!rig.loaded());
             QVERIFY(logs.contains(QStringLiteral("not an http or https address")));
         }
+    }
+
+    // The page of a web-page creative stays drawn while the creative fades
+    // out into the next item.
+    void aPageFadesOutWithItsCreative()
+    {
+        test::VirtualClock clock;
+        manager::ServerManager server;
+        manager::LoaderManager queue(false);
+        manager::ServerManager::PLAYER_SERVER = m_service.url(QStringLiteral("/PlayerBackend"));
+        const QJsonObject page{{"objectType", "::WebPagePlayerVO"}, {"width", 400}, {"height", 300}, {"url", m_service.url("/page.html")}};
+        const QJsonObject root{{"objectType", "::CreativeRootPlayerVO"}, {"width", 400}, {"height", 300}, {"children", QJsonArray{page}}};
+        const QJsonObject document{{"playerContent", QJsonObject{{"content", QString::fromUtf8(QJsonDocument(root).toJson())}}}};
+        m_service.setAnswer(QStringLiteral("/PlayerBackend/creative/getcontent/7.cnt"),
+                            FakeService::Answer::json(QJsonDocument(document).toJson(QJsonDocument::Compact)));
+        m_service.setAnswer(QStringLiteral("/PlayerBackend/creative/get/101.png"),
+                            FakeService::Answer::ok(test::pictureBytes(Qt::blue, QSize(400, 300)), "image/png"));
+
+        test::OffscreenWindow window(400, 300);
+        player::view::ScreenPlayer screen;
+        screen.setSize(QSizeF(400, 300));
+        window.add(&screen);
+        player::components::ScreenPlayerPlaylist *playlist = screen.screenPlayerPlaylist();
+        screen.setPlaylistItems({test::item(test::itemObject(QStringLiteral("7.cnt"), 3)),
+                                 test::item(test::itemObject(QStringLiteral("101.png"), 5))});
+        screen.startPlay();
+        // The creative's fade in; its turn counts from its document's arrival.
+        clock.advance(1500);
+        QVERIFY(test::waitFor(clock, [&] { return window.pixelIs(210, 110, Qt::red, 40); }, LOAD_WAIT));
+        // The picture comes ahead of its turn.
+        QVERIFY(test::waitFor(clock, [&] { return m_service.requestCount(QStringLiteral("/PlayerBackend/creative/get/101.png")) == 1; }, LOAD_WAIT));
+        test::runFor(500);
+
+        // Half way through the fade to the picture, the marker is still drawn.
+        clock.advance(3000 + 700);
+        QCOMPARE(playlist->selectedIndex(), 1);
+        test::runFor(1500);
+        const QColor mid = window.pixel(210, 110);
+        // Under the picture coming in at half its opacity: red 64, blue 128.
+        QVERIFY2(mid.red() > 40 && mid.blue() > 90, qPrintable(mid.name()));
+        clock.advance(800);
+        QVERIFY(test::waitFor(clock, [&] { return window.pixelIs(210, 110, Qt::blue, 40); }, LOAD_WAIT));
+        screen.destroy();
     }
 };
 

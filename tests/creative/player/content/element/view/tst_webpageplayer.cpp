@@ -117,14 +117,20 @@ private slots:
         QVERIFY(!rig.indicator());
         QVERIFY(rig.loaded());
 
+        // The page stays drawn while the element is on the screen (its
+        // fade-out), and is blanked when the element leaves it.
         rig.player->stop();
-        QCOMPARE(rig.view()->calls.last(), QStringLiteral("html "));
         QCOMPARE(rig.player->pageDisplay->url(), QString());
-        // The blank page's completion marks the page not loaded.
+        QVERIFY(!rig.loaded());
+        QCOMPARE(rig.view()->count("html "), 0);
+        rig.player->setParentItem(nullptr);
+        QCOMPARE(rig.view()->calls.last(), QStringLiteral("html "));
+        // The blank page's completion leaves the page not loaded.
         rig.view()->finish(true);
         QVERIFY(!rig.loaded());
         QVERIFY(!rig.indicator());
 
+        rig.window.add(rig.player);
         rig.player->start();
         QCOMPARE(rig.view()->count("load "), 2);
         QVERIFY(rig.indicator());

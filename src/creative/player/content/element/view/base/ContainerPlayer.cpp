@@ -123,6 +123,13 @@ void ContainerPlayer::destroyPlayer()
             player->destroyPlayer();
 }
 
+void ContainerPlayer::releaseDisplay()
+{
+    for (const QPointer<CreativePlayer> &player : childPlayers())
+        if (player)
+            player->releaseDisplay();
+}
+
 void ContainerPlayer::setupChildPlayer(CreativePlayer *, const RecordPtr &) {}
 
 } // namespace tolmaren::creative::player::content::element::view::base

@@ -11,7 +11,7 @@ namespace tolmaren::creative::player::content::element::view::base {
 
 // The view of a container record: one child view per child record, built
 // through the view factory and stacked in record order in the skin's
-// contentGroup (the first at the back). Start, stop, selection and
+// contentGroup (the first at the back). Start, stop, selection, release and
 // destruction go down to the child views in that order, so the tree is
 // walked depth first, back to front.
 class ContainerPlayer : public tolmaren::creative::player::content::element::view::base::CreativePlayer
@@ -41,6 +41,7 @@ public:
     void stop() override;
     void setSelected(bool selected) override;
     void destroyPlayer() override;
+    void releaseDisplay() override;
 
 protected:
     // Called once for each child view right after it has been added.

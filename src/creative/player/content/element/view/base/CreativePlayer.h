@@ -77,6 +77,10 @@ public:
     virtual void setSelected(bool selected);
     // The end of the view's life: stops it and releases its media part.
     virtual void destroyPlayer();
+    // The view's creative has left the screen and does not play next: the
+    // view lets go of what costs much to hold and its next start makes
+    // again (a web page). Nothing by default.
+    virtual void releaseDisplay() {}
 
     bool displayOnly() const { return m_displayOnly; }
     void setDisplayOnly(bool on) { m_displayOnly = on; }

@@ -80,6 +80,18 @@ void WebPageDisplay::stop()
     if (m_display)
         m_display->stop();
     m_url = QString();
+    // The page may stay drawn a while (a fade-out) but it is over: a start
+    // right after loads the address afresh, and nothing waits for it.
+    m_isLoaded = false;
+    showLoadingIndicator(false);
+}
+
+void WebPageDisplay::release()
+{
+    if (m_display)
+        m_display->release();
+    m_isLoaded = false;
+    showLoadingIndicator(false);
 }
 
 void WebPageDisplay::onComplete(bool ok)

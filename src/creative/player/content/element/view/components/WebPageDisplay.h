@@ -13,8 +13,9 @@ namespace tolmaren::creative::player::content::element::view::components {
 // The web-page element's container: the display suited to the platform,
 // filling it, with the loading indicator above it (only for displays that
 // announce completions) while a new address loads. isLoaded says whether the
-// current address has loaded; a failed load or the blank page after stop()
-// leaves it false, so the next address set loads afresh.
+// current address has loaded; a failed load and stop() leave it false, so
+// the next address set loads afresh. release() lets the display's page go
+// while the element is off the screen.
 class WebPageDisplay : public platform::SkinnableComponent
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     void setIsLoaded(bool loaded) { m_isLoaded = loaded; }
     void reload();
     void stop();
+    void release();
 
     // Handed to the display once, when it is made.
     double offsetX = std::numeric_limits<double>::quiet_NaN();

@@ -26,6 +26,10 @@ public:
     virtual bool isLoadable() const = 0;
     // Ends the showing of the page.
     virtual void stop() = 0;
+    // The display is off the screen and its element is not next: it lets
+    // its page go (a page costs hundreds of megabytes in the engine) and
+    // makes a new one for the next address.
+    virtual void release() {}
 
     double offsetX() const { return m_offsetX; }
     void setOffsetX(double value) { m_offsetX = value; }

@@ -44,11 +44,14 @@ void WebPageHtmlLoaderDisplay::setLocation(const QString &location)
     m_location = location;
     if (m_view)
         load();
+    else if (window())
+        createChildren();
 }
 
 void WebPageHtmlLoaderDisplay::load()
 {
     ++m_load;
+    m_blankPending = false;
     // An address that may not load ends at once as a failed load, so the
     // container does not wait for it.
     if (m_view->load(QUrl(m_location)))
@@ -61,20 +64,44 @@ void WebPageHtmlLoaderDisplay::reload()
 {
     if (m_view) {
         ++m_load;
+        m_blankPending = false;
         m_view->reload();
     }
 }
 
 void WebPageHtmlLoaderDisplay::stop()
 {
-    // Blank only a page that was loaded: a display that never loaded one
-    // starts no engine for it.
-    if (m_view && m_hasPage) {
-        ++m_load;
-        m_hasPage = false;
-        m_view->loadHtml(QString());
-    }
     m_location = QString();
+    // Blank only a page that was loaded: a display that never loaded one
+    // starts no engine for it. On the screen the page stays drawn while its
+    // element fades out.
+    m_blankPending = m_view && m_hasPage;
+    if (!window())
+        blank();
+}
+
+void WebPageHtmlLoaderDisplay::blank()
+{
+    if (!m_blankPending)
+        return;
+    m_blankPending = false;
+    ++m_load;
+    m_hasPage = false;
+    m_view->loadHtml(QString());
+}
+
+void WebPageHtmlLoaderDisplay::release()
+{
+    if (!m_view)
+        return;
+    ++m_load;
+    m_blankPending = false;
+    m_hasPage = false;
+    delete m_view.data();
+    // The next view is placed afresh.
+    m_lastW = m_lastH = std::numeric_limits<double>::quiet_NaN();
+    m_lastScale = QSizeF();
+    m_box = QSizeF();
 }
 
 void WebPageHtmlLoaderDisplay::createChildren()
@@ -100,6 +127,8 @@ void WebPageHtmlLoaderDisplay::itemChange(ItemChange change, const ItemChangeDat
         return;
     if (data.window && !m_view)
         createChildren();
+    else if (!data.window && m_view)
+        blank();
     watchWindow();
 }
 

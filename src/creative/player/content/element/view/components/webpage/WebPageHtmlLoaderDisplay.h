@@ -23,6 +23,12 @@ namespace tolmaren::creative::player::content::element::view::components::webpag
 // takes the page's content size once, kept between the display's box and
 // MAX_PAGE_SIZE a side (a page whose height follows the view's would grow
 // for ever otherwise).
+//
+// stop() forgets the address at once but keeps the page drawn while the
+// display stays on the screen (its element fades out after its stop): the
+// page is blanked when the display leaves the scene, unless an address came
+// first. release() drops the engine view; joining a scene again makes a new
+// one.
 class WebPageHtmlLoaderDisplay : public IWebPageDisplay
 {
     Q_OBJECT
@@ -39,6 +45,7 @@ public:
     void reload() override;
     bool isLoadable() const override { return true; }
     void stop() override;
+    void release() override;
 
     platform::web::WebEngineItem *engineView() const { return m_view; }
     // Places the engine view now when the size or the overall scale changed
@@ -53,6 +60,7 @@ protected:
 private:
     void createChildren();
     void load();
+    void blank();
     void onLoadFinished(bool ok);
     void sizeToContent(const QSizeF &content);
     void watchWindow();
@@ -69,6 +77,8 @@ private:
     int m_load = 0;
     // A page was asked for since the last blank one.
     bool m_hasPage = false;
+    // Stopped on the screen: the page is blanked once the display leaves it.
+    bool m_blankPending = false;
     QMetaObject::Connection m_frames;
 };
 

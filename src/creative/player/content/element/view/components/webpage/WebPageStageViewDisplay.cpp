@@ -44,6 +44,12 @@ void WebPageStageViewDisplay::stop()
     m_location = QString();
 }
 
+void WebPageStageViewDisplay::release()
+{
+    m_isLoaded = false;
+    delete m_view.data();
+}
+
 bool WebPageStageViewDisplay::isAttached() const
 {
     return m_view && m_view->parentItem() && m_view->isVisible();

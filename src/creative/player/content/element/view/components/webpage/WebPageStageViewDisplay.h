@@ -16,7 +16,8 @@ namespace tolmaren::creative::player::content::element::view::components::webpag
 // shown again at the first layout pass on the stage while its page counts as
 // loaded. The zoom and offsets are kept but not applied. stop() leaves the
 // page shown but forgets the address, so the next address set loads the
-// page afresh (and its completion ends the container's wait).
+// page afresh (and its completion ends the container's wait). release()
+// drops the native view; the next one is made as the first was.
 class WebPageStageViewDisplay : public IWebPageDisplay
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     void reload() override;
     bool isLoadable() const override { return true; }
     void stop() override;
+    void release() override;
 
     platform::web::WebEngineItem *nativeView() const { return m_view; }
     bool isLoaded() const { return m_isLoaded; }

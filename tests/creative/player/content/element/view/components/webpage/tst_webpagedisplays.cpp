@@ -156,14 +156,34 @@ private slots:
         view->finish(true);
         QCOMPARE(view->size(), QSizeF(200, 300));
 
-        // stop() blanks the page and forgets the address; its completion passes on.
+        // stop() forgets the address; the page stays drawn while the display
+        // is on the screen (its element fades out) and is blanked when it
+        // leaves; the blank page's completion passes on.
         display->stop();
-        QCOMPARE(view->calls.last(), QStringLiteral("html "));
         QCOMPARE(display->location(), QString());
+        QCOMPARE(view->count("html "), 0);
+        display->setParentItem(nullptr);
+        QCOMPARE(view->calls.last(), QStringLiteral("html "));
         view->finish(true);
         QCOMPARE(complete.count(), 3);
+        display->setParentItem(group.get());
         display->setLocation(QStringLiteral("http://127.0.0.1:9/a.html"));
         QCOMPARE(view->count("load "), 2);
+
+        // Stopped and given an address again on the screen: never blanked.
+        display->stop();
+        display->setLocation(QStringLiteral("http://127.0.0.1:9/a.html"));
+        display->setParentItem(nullptr);
+        QCOMPARE(view->count("html "), 1);
+        QCOMPARE(view->count("load "), 3);
+
+        // Released off the screen, the view goes; back on the screen a new
+        // one loads the address.
+        display->release();
+        QVERIFY(fakes.made().isEmpty());
+        display->setParentItem(group.get());
+        QCOMPARE(fakes.made().size(), 1);
+        QCOMPARE(fakes.last()->calls, QStringList{"load http://127.0.0.1:9/a.html"});
         delete display;
     }
 
