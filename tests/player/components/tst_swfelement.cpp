@@ -229,6 +229,54 @@ private slots:
         QCOMPARE(service.requestCount(MOVIE), 2);
     }
 
+    // A movie that does not come in its turn ends the turn at duration +
+    // 10 s and sits out later turns; the transfer, timed out, is started
+    // again at a turn sat out, and the movie that arrives then waits for the
+    // next turn, which counts at once.
+    void aHangingMovieSitsOutItsLaterTurns()
+    {
+        LogCapture log;
+        VirtualClock clock;
+        OffscreenWindow window;
+        FakeService::Answer hung = FakeService::Answer::ok(movieOf(60));
+        hung.hold = true;
+        service.setAnswer(MOVIE, hung);
+        auto swf = element(window);
+        QSignalSpy started(swf.get(), &SwfElement::startDurationPlay);
+        QSignalSpy finished(swf.get(), &SwfElement::finishDurationPlay);
+        swf->setSelected(true);
+        swf->startPlay();
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(MOVIE), 1, 15000);
+        clock.advance(11999);
+        QCOMPARE(finished.count(), 0);
+        clock.advance(1);
+        QCOMPARE(finished.count(), 1);
+        swf->setSelected(false);
+        QVERIFY(swf->sitsOutTurn());
+
+        // Its download still runs: a turn sat out leaves it alone.
+        swf->setSelected(true);
+        swf->turnSatOut();
+        swf->setSelected(false);
+        clock.advance(18000);
+        QVERIFY(log.contains(QStringLiteral(".onIOError] Transfer timed out: nothing received for 30000 ms")));
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(swf->sitsOutTurn());
+
+        service.setAnswer(MOVIE, FakeService::Answer::ok(movieOf(60)));
+        swf->setSelected(true);
+        swf->turnSatOut();
+        QVERIFY(waitFor(clock, [&] { return swf->isLoaded(); }));
+        QCOMPARE(service.requestCount(MOVIE), 2);
+        QVERIFY(!swf->sitsOutTurn());
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(finished.count(), 1);
+        swf->setSelected(false);
+        swf->setSelected(true);
+        swf->startPlay();
+        QCOMPARE(started.count(), 1);
+    }
+
     void soundVolumeFromTheItem_data()
     {
         QTest::addColumn<QString>("properties");
