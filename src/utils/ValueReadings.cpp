@@ -317,6 +317,24 @@ bool ValueReadings::flag(const QJsonValue &value)
     return false;
 }
 
+QString ValueReadings::typeName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return QStringLiteral("a flag");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a text");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("null");
+    }
+}
+
 bool ValueReadings::isTrue(const QJsonValue &value)
 {
     return flag(value);

@@ -52,6 +52,10 @@ public:
     // first other character; NaN without digits.
     static double parseInt(const QString &text);
 
+    // The value's JSON type in the words of a log line: "a number", "a
+    // text", "a flag", "a list", "an object", "null" (absent too).
+    static QString typeName(const QJsonValue &value);
+
     // ECMA-262 ToString of any value; absent gives "undefined".
     static QString toString(const QJsonValue &value);
 };

@@ -187,6 +187,25 @@ const Field FIELDS[] = {
     {QStringLiteral("creativeProperties"), Kind::Properties, true, false, std::monostate()},
 };
 
+// Whether an answer's value can stand for a field of the kind.
+bool takesType(Kind kind, const QJsonValue &v)
+{
+    if (isAbsent(v))
+        return true;
+    switch (kind) {
+    case Kind::Number:
+    case Kind::Stamp:
+    case Kind::Window:
+        return v.isDouble() || (v.isString() && !std::isnan(ValueReadings::toNumber(v.toString())));
+    case Kind::Flag:
+        return v.isBool() || v.isDouble() || v.isString();
+    case Kind::Text:
+    case Kind::Properties:
+        return v.isString();
+    }
+    return false;
+}
+
 template <typename T>
 T &member(PlaylistItemVO &item, const Field &f)
 {
@@ -412,6 +431,24 @@ PlaylistItemList PlaylistItemVO::recordsFromAnswer(const QJsonArray &items)
     for (qsizetype i = 0; i < kept; ++i)
         list.append(fromAnswer(items.at(i)));
     return list;
+}
+
+QString PlaylistItemVO::wrongTypes(const QJsonArray &items)
+{
+    const qsizetype kept = std::min(items.size(), MAX_ITEMS);
+    for (qsizetype i = 0; i < kept; ++i) {
+        const QJsonValue item = items.at(i);
+        const QString where = QStringLiteral("playlistItems[%1]").arg(i);
+        if (!item.isObject())
+            return where + QStringLiteral(" is ") + ValueReadings::typeName(item);
+        const QJsonObject data = item.toObject();
+        for (const Field &f : FIELDS) {
+            const QJsonValue v = f.answered ? data.value(f.key) : QJsonValue();
+            if (!takesType(f.kind, v))
+                return where + u'.' + f.key + QStringLiteral(" is ") + ValueReadings::typeName(v);
+        }
+    }
+    return QString();
 }
 
 void PlaylistItemVO::warnDropped(qsizetype answered)

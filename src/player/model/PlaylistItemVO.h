@@ -48,6 +48,13 @@ public:
     static PlaylistItemList recordsFromAnswer(const QJsonArray &items);
     static void warnDropped(qsizetype answered);
     static constexpr qsizetype MAX_ITEMS = 10000;
+    // What makes an answer's items unusable: the first item (of those kept)
+    // that is no object, or holds a member of a type that member cannot
+    // take (a creative key or a date that is no text, a duration that is no
+    // number), as "playlistItems[3].startDate is a number"; a null text
+    // when every item reads. Numbers given as numeric texts, and missing or
+    // null members, are fine.
+    static QString wrongTypes(const QJsonArray &items);
 
     PlaylistItemVO &operator=(const PlaylistItemVO &) = delete;
 

@@ -12,6 +12,7 @@
 #include "utils/JSONC.h"
 #include "utils/ObjectsUtil.h"
 #include "utils/UrlUtil.h"
+#include "utils/ValueReadings.h"
 
 #include <QHash>
 #include <QPromise>
@@ -38,6 +39,25 @@ const QString SCREEN_PATH = QStringLiteral("/screen/screen/");
 const QString PLAYLIST_PATH = QStringLiteral("/screen/screenPlaylist/");
 const QString SCREEN_KEY_FIELD = QStringLiteral("screenKey");
 const QString SCREEN_KEY_SUFFIX = QStringLiteral(".screenKey");
+const QString SCREEN_MEMBER = QStringLiteral("screen");
+const QString KEY_MEMBER = QStringLiteral("key");
+const QString ITEMS_MEMBER = QStringLiteral("playlistItems");
+
+// A screen answer names no screen when its screen is missing, null, false,
+// 0 or empty, or has no key; a screen that is no record, or a key that is no
+// text, makes the answer unusable, as an answer that is not JSON is.
+QString screenWrongTypes(const QJsonValue &answer)
+{
+    const QJsonValue screen = answer.toObject().value(SCREEN_MEMBER);
+    if (!::tolmaren::utils::ValueReadings::isTrue(screen))
+        return QString();
+    if (!screen.isObject())
+        return SCREEN_MEMBER + QStringLiteral(" is ") + ::tolmaren::utils::ValueReadings::typeName(screen);
+    const QJsonValue key = screen.toObject().value(KEY_MEMBER);
+    if (key.isUndefined() || key.isNull() || key.isString())
+        return QString();
+    return SCREEN_MEMBER + u'.' + KEY_MEMBER + QStringLiteral(" is ") + ::tolmaren::utils::ValueReadings::typeName(key);
+}
 
 
 } // namespace
@@ -191,13 +211,20 @@ PlayerLoader::ReadAnswer PlayerLoader::readAnswer(Request request, const HttpRes
         read.unreadable = text.left(UNREADABLE_ANSWER_LOG_CHARS);
         return read;
     }
-    if (request == Request::Screen)
+    if (request == Request::Screen) {
+        read.malformed = screenWrongTypes(read.value);
         return read;
-    const QJsonValue items = read.value.toObject().value(QStringLiteral("playlistItems"));
+    }
+    const QJsonValue items = read.value.toObject().value(ITEMS_MEMBER);
     if (items.isArray()) {
         const QJsonArray array = items.toArray();
-        read.answeredItems = array.size();
-        read.items = PlaylistItemVO::recordsFromAnswer(array);
+        read.malformed = PlaylistItemVO::wrongTypes(array);
+        if (read.malformed.isEmpty()) {
+            read.answeredItems = array.size();
+            read.items = PlaylistItemVO::recordsFromAnswer(array);
+        }
+    } else if (!items.isUndefined() && !items.isNull()) {
+        read.malformed = ITEMS_MEMBER + QStringLiteral(" is ") + ::tolmaren::utils::ValueReadings::typeName(items);
     }
     // Only the records are wanted: the document goes here, on the thread that read it.
     read.value = QJsonValue();
@@ -247,6 +274,12 @@ void PlayerLoader::onAnswerRead(Request request, const ReadAnswer &answer)
         onFault(request, QStringLiteral("Answer is not JSON: ") + answer.unreadable);
         return;
     }
+    // So is one whose members have types they cannot take: it must not
+    // replace a list that plays, nor keep a stored one from playing.
+    if (!answer.malformed.isEmpty()) {
+        onFault(request, QStringLiteral("Answer has wrong types: ") + answer.malformed);
+        return;
+    }
     if (answer.items)
         PlaylistItemVO::warnDropped(answer.answeredItems);
     switch (request) {
@@ -286,7 +319,7 @@ void PlayerLoader::onFault(Request request, const QString &text)
 void PlayerLoader::onGetPlayerResult(const QJsonValue &answer)
 {
     // Only a screen record with a key names a screen.
-    const QJsonValue key = answer.toObject().value(QStringLiteral("screen")).toObject().value(QStringLiteral("key"));
+    const QJsonValue key = answer.toObject().value(SCREEN_MEMBER).toObject().value(KEY_MEMBER);
     if (key.isString() && !key.toString().isEmpty()) {
         m_loadedKey = key.toString();
         m_log->debug(this, QStringLiteral("onGetPlayerResult"), QStringLiteral("Received screen '%1'").arg(m_loadedKey));

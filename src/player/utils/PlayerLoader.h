@@ -98,6 +98,8 @@ private:
         qsizetype answeredItems = 0;
         // The start of an answer that is not JSON, or why it was not read.
         QString unreadable;
+        // Which member of a JSON answer has a type it cannot take.
+        QString malformed;
     };
     // An answer being read on the pool, in the order the answers came.
     struct PoolRead {

@@ -37,6 +37,8 @@ using tolmaren::utils::CacheUtil;
 
 namespace {
 constexpr int IO_WAIT = 15000;
+// The longest wait before the first retry of an unattended start.
+constexpr qint64 START_RETRY_WAIT = PlayerLoader::START_RETRY_FIRST_MS;
 const QString TYPED = QStringLiteral("8b1a9953-c461-4296-a6f6-2d2b8b4e8a77");
 const QString LOADED = QStringLiteral("1c6f0e2a-5b0d-4c43-9d1e-7a0f8d3b2e11");
 const QString SCREEN = QStringLiteral("/PlayerBackend/screen/screen/");
@@ -247,8 +249,6 @@ private slots:
         QTest::newRow("missing") << QByteArray(R"({"other": 1})");
         QTest::newRow("no key") << QByteArray(R"({"screen": {"name": "Lobby"}})");
         QTest::newRow("empty key") << QByteArray(R"({"screen": {"key": ""}})");
-        QTest::newRow("key not a text") << QByteArray(R"({"screen": {"key": 5}})");
-        QTest::newRow("screen a flag") << QByteArray(R"({"screen": true})");
         QTest::newRow("array") << QByteArray("[1, 2]");
         QTest::newRow("bare scalar") << QByteArray("5");
     }
@@ -280,8 +280,6 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("null") << QByteArray(R"({"playlistItems": null})");
         QTest::newRow("missing") << QByteArray(R"({})");
-        QTest::newRow("object") << QByteArray(R"({"playlistItems": {"0": {}}})");
-        QTest::newRow("text") << QByteArray(R"({"playlistItems": "none"})");
     }
 
     void answerWithoutPlaylist()
@@ -576,6 +574,120 @@ private slots:
         QTRY_COMPARE(pendingCalls(loader), 0);
         QTest::qWait(0);
         QCOMPARE(events.seen.size(), changed || failed ? (failed ? 4 : 3) : 2);
+    }
+
+    // An answer whose members have types they cannot take is refused as one
+    // that is not JSON is: the playing list stays.
+    void wrongTypedCheckKeepsThePlayingList_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("refused");
+        const auto second = [](const char *members) {
+            return QByteArray(PLAYLIST_ANSWER).replace("\"modified\": 1}]", QByteArray("\"modified\": 1, ") + members + "}]");
+        };
+        QTest::newRow("creative key a number")
+            << QByteArray(PLAYLIST_ANSWER).replace("\"102.png\"", "12345") << "playlistItems[1].creativeKey is a number";
+        QTest::newRow("start date a number") << second(R"("startDate": 20240101)") << "playlistItems[1].startDate is a number";
+        QTest::newRow("expire date an object") << second(R"("expireDate": {"date": "9999-12-30"})")
+                                               << "playlistItems[1].expireDate is an object";
+        QTest::newRow("duration a word") << second(R"("duration": "five")") << "playlistItems[1].duration is a text";
+        QTest::newRow("weekdays a list") << second(R"("selectedReccurenceDays": [1, 2])")
+                                         << "playlistItems[1].selectedReccurenceDays is a list";
+        QTest::newRow("statistics an object") << second(R"("collectStatistics": {})")
+                                              << "playlistItems[1].collectStatistics is an object";
+        QTest::newRow("item a number") << QByteArray(R"({"playlistItems": [5]})") << "playlistItems[0] is a number";
+        QTest::newRow("items an object") << QByteArray(R"({"playlistItems": {"0": {}}})") << "playlistItems is an object";
+        QTest::newRow("items a text") << QByteArray(R"({"playlistItems": "none"})") << "playlistItems is a text";
+        // Loose but usable: taken.
+        QTest::newRow("duration a numeric text") << second(R"("duration": "5", "collectStatistics": 1)") << QString();
+        QTest::newRow("null members") << second(R"("duration": null, "startReccurenceTime": null, "playlistKey": null)")
+                                      << QString();
+    }
+
+    void wrongTypedCheckKeepsThePlayingList()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, refused);
+        VirtualClock clock;
+        LogCapture log;
+        PlayerLoader loader;
+        Events events(loader);
+        loadGoodList(loader, events);
+        const auto before = *loader.playlistItems();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(answer));
+        loader.startPlaylistRefresh(true);
+        QVERIFY(events.waitFor(3));
+        if (refused.isEmpty()) {
+            QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+            return;
+        }
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGE_FAULT);
+        QVERIFY(*loader.playlistItems() == before);
+        QVERIFY(log.contains(".onCheckPlaylistFault] Answer has wrong types: " + refused));
+        // The checks go on.
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(SWAPPED_ANSWER));
+        clock.advance(120000);
+        QVERIFY(events.waitFor(4));
+        QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_CHANGED);
+    }
+
+    // At a start, a wrong-typed screen or playlist answer counts as a failed
+    // request: a stored list plays, and without one an unattended start
+    // tries again until the service answers well.
+    void wrongTypedStartAnswers_data()
+    {
+        QTest::addColumn<bool>("screenWrong");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("stored");
+        const QByteArray numberKey = R"({"screen": {"key": 12345}})";
+        const QByteArray flagScreen = R"({"screen": true})";
+        const QByteArray numberDates = R"({"playlistItems": [{"creativeKey": "101.png", "startDate": 0, "expireDate": 1}]})";
+        QTest::newRow("screen key a number, stored list") << true << numberKey << true;
+        QTest::newRow("screen a flag, stored list") << true << flagScreen << true;
+        QTest::newRow("dates numbers, stored list") << false << numberDates << true;
+        QTest::newRow("screen key a number, first start") << true << numberKey << false;
+        QTest::newRow("dates numbers, first start") << false << numberDates << false;
+    }
+
+    void wrongTypedStartAnswers()
+    {
+        QFETCH(bool, screenWrong);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, stored);
+        VirtualClock clock;
+        LogCapture log;
+        if (stored)
+            storeGoodList();
+        if (screenWrong) {
+            service.setAnswer(SCREEN + TYPED, FakeService::Answer::json(answer));
+        } else {
+            serveScreen();
+            service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(answer));
+        }
+        PlayerLoader loader;
+        loader.setUnattended(true);
+        Events events(loader);
+        loader.loadPlayer(TYPED);
+        if (stored) {
+            QVERIFY(events.waitFor(screenWrong ? 1 : 2));
+            QCOMPARE(events.seen.last(), PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED);
+            QCOMPARE(loader.playlistItems()->size(), 2);
+            QCOMPARE(loader.playlistItems()->at(0)->creativeKey, QStringLiteral("101.png"));
+            // As after a failed request: the playlist's failure shows the
+            // network pop-up, the screen's none.
+            QCOMPARE(loader.hasError(), !screenWrong);
+            QVERIFY(!log.contains("No screen in result"));
+            return;
+        }
+        const QString retried = QStringLiteral("PlayerLoader.onReconnect] The screen did not start (Answer has wrong types: ");
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(retried), 1, IO_WAIT);
+        QVERIFY(!events.seen.contains(PlayerLoaderEvent::PLAYER_LOAD_FAULT));
+        QVERIFY(!events.seen.contains(PlayerLoaderEvent::PLAYLIST_ITEMS_LOAD_FAULT));
+        serveScreen();
+        service.setAnswer(PLAYLIST + LOADED, FakeService::Answer::json(PLAYLIST_ANSWER));
+        clock.advance(START_RETRY_WAIT);
+        QTRY_VERIFY_WITH_TIMEOUT(events.seen.contains(PlayerLoaderEvent::PLAYLIST_ITEMS_LOADED), IO_WAIT);
+        QCOMPARE(loader.playlistItems()->size(), 2);
     }
 
     void popUpIsReusedAndClosedByOk()
