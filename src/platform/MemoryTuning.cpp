@@ -1,5 +1,7 @@
 #include "platform/MemoryTuning.h"
 
+#include <QThreadPool>
+
 #include <cstdlib> // defines __GLIBC__ on glibc
 
 #ifdef __GLIBC__
@@ -12,6 +14,15 @@ void MemoryTuning::apply()
 {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES);
+    mallopt(M_ARENA_MAX, MAX_HEAPS);
+#endif
+}
+
+void MemoryTuning::releaseFreeMemory()
+{
+#ifdef __GLIBC__
+    // It walks every heap under its lock: not on the UI thread.
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 

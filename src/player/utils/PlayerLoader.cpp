@@ -3,6 +3,7 @@
 #include "log/Guarded.h"
 #include "log/Logger.h"
 #include "manager/ServerManager.h"
+#include "platform/MemoryTuning.h"
 #include "platform/HttpClient.h"
 #include "platform/Timer.h"
 #include "player/utils/BusyIndicator.h"
@@ -264,6 +265,8 @@ void PlayerLoader::onPoolReadFinished()
         const QFuture<ReadAnswer> future = read.watcher->future();
         const ReadAnswer answer = future.resultCount() > 0 ? future.result() : ReadAnswer();
         log::guarded(*m_log, this, resultOperation(int(read.request)), [&] { onAnswerRead(read.request, answer); });
+        // The answer's document, and the list it replaced, are freed now.
+        platform::MemoryTuning::releaseFreeMemory();
     }
 }
 
