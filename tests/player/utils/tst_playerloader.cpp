@@ -403,14 +403,14 @@ private slots:
 
         const QString path = PLAYLIST + LOADED;
         // The refresh runs again once the previous answer is handled; time
-        // stands while a request is out.
-        const auto asked = [&] {
-            if (pendingCalls(loader) == 0)
+        // stands while a request is out, and once the awaited one came.
+        const auto asked = [&](int requests) {
+            if (pendingCalls(loader) == 0 && service.requestCount(path) < requests)
                 clock.advance(120000);
             return service.requestCount(path);
         };
         const auto check = [&](int requests) {
-            QTRY_VERIFY(asked() >= requests);
+            QTRY_VERIFY(asked(requests) >= requests);
             QCOMPARE(service.requestCount(path), requests);
             QTRY_COMPARE(pendingCalls(loader), 0);
         };
