@@ -45,7 +45,7 @@ QByteArray RendererChoice::renderLoop(Renderer renderer, const QByteArray &named
 {
     if (!named.trimmed().isEmpty())
         return named;
-    return renderer == Renderer::Software ? QByteArrayLiteral("threaded") : QByteArray();
+    return renderer == Renderer::Software ? QByteArrayLiteral("basic") : QByteArray();
 }
 
 RendererChoice::Choice RendererChoice::choose(const std::optional<QString> &openGLRenderer)
@@ -85,11 +85,11 @@ RendererChoice::Choice RendererChoice::apply()
         choice = choose(probeOpenGLRenderer());
         QQuickWindow::setGraphicsApi(choice.renderer == Renderer::Software ? QSGRendererInterface::Software
                                                                            : QSGRendererInterface::OpenGL);
-        const QByteArray named = qgetenv("QSG_RENDER_LOOP");
-        if (const QByteArray loop = renderLoop(choice.renderer, named); !loop.isEmpty() && loop != named) {
-            qputenv("QSG_RENDER_LOOP", loop);
+        // Qt Quick's software renderer runs the basic loop unless the
+        // environment names another: nothing is written to the environment,
+        // which threads started by now (the media back end's) may be reading.
+        if (const QByteArray loop = renderLoop(choice.renderer, qgetenv("QSG_RENDER_LOOP")); !loop.isEmpty())
             choice.reason += QStringLiteral(", render loop ") + QString::fromLatin1(loop);
-        }
     }
     s_applied = choice;
     log::Logger::getLogger(QStringLiteral("tolmaren::platform::RendererChoice"))

@@ -12,10 +12,11 @@ namespace tolmaren::platform {
 // rasterizer (Mesa's llvmpipe, softpipe, swrast) or missing. A software
 // rasterizer spreads every frame of a full-screen fade over all cores, where
 // the software renderer draws the same fades for a tenth of the processor.
-// The software renderer draws on a render thread, which paces a full-screen
-// fade more evenly than drawing between the UI thread's events. A renderer
-// named in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is left as it
-// is, with its render loop.
+// The software renderer draws with Qt Quick's basic render loop, on the UI
+// thread: its threaded loop (Qt 6.4) can crash drawing a Qt Quick Shapes item
+// taken out of the window during a frame, and can deadlock with the window's
+// destructor. A renderer named in the environment (QT_QUICK_BACKEND,
+// QSG_RHI_BACKEND) is left as it is, with its render loop.
 class RendererChoice
 {
 public:
@@ -31,8 +32,8 @@ public:
     // context could be made.
     static Choice choose(const std::optional<QString> &openGLRenderer);
     static bool isSoftwareRasterizer(const QString &openGLRenderer);
-    // The render loop (QSG_RENDER_LOOP) for a chosen renderer: the one
-    // named, else "threaded" for the software renderer; empty for Qt's own.
+    // The render loop (QSG_RENDER_LOOP) a chosen renderer runs: the one
+    // named, else "basic" for the software renderer; empty for Qt's own.
     static QByteArray renderLoop(Renderer renderer, const QByteArray &named);
 
     // The renderer string of a probe context on an offscreen surface; none

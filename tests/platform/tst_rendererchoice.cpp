@@ -2,8 +2,26 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 
+#include <QProcess>
+#include <QQuickWindow>
+#include <QThread>
+
+#include <unistd.h>
+
 using tolmaren::platform::RendererChoice;
 using Renderer = RendererChoice::Renderer;
+
+namespace {
+constexpr char CHILD[] = "TOLMAREN_RENDERER_CHILD";
+
+QStringList environment()
+{
+    QStringList variables;
+    for (char **v = environ; *v; ++v)
+        variables << QString::fromLocal8Bit(*v);
+    return variables;
+}
+} // namespace
 
 class TestRendererChoice : public QObject
 {
@@ -39,8 +57,8 @@ private slots:
         QTest::addColumn<bool>("software");
         QTest::addColumn<QByteArray>("named");
         QTest::addColumn<QByteArray>("loop");
-        QTest::newRow("software") << true << QByteArray() << QByteArray("threaded");
-        QTest::newRow("software, loop named") << true << QByteArray("basic") << QByteArray("basic");
+        QTest::newRow("software") << true << QByteArray() << QByteArray("basic");
+        QTest::newRow("software, loop named") << true << QByteArray("threaded") << QByteArray("threaded");
         QTest::newRow("OpenGL: Qt's own") << false << QByteArray() << QByteArray();
         QTest::newRow("OpenGL, loop named") << false << QByteArray("basic") << QByteArray("basic");
     }
@@ -52,17 +70,56 @@ private slots:
         QCOMPARE(RendererChoice::renderLoop(software ? Renderer::Software : Renderer::OpenGL, named), loop);
     }
 
+    // As the player starts: nothing named, so the probe decides. The choice
+    // writes nothing to the environment (threads started by then may be
+    // reading it), and a window of the software renderer draws its frames on
+    // the UI thread. Runs in a child process of its own, as the choice is
+    // made once per process.
+    void playerChoiceLeavesTheEnvironmentAlone()
+    {
+        if (qEnvironmentVariableIsEmpty(CHILD)) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(CHILD), QStringLiteral("1"));
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("playerChoiceLeavesTheEnvironmentAlone")});
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+            return;
+        }
+        qunsetenv("QT_QUICK_BACKEND");
+        qunsetenv("QSG_RENDER_LOOP");
+        const QStringList before = environment();
+        const RendererChoice::Choice choice = RendererChoice::apply();
+        QCOMPARE(environment(), before);
+        if (choice.renderer != Renderer::Software)
+            QSKIP("OpenGL on a GPU here: Qt's own render loop");
+        QVERIFY(choice.reason.contains(QStringLiteral("render loop basic")));
+        QQuickWindow window;
+        window.resize(64, 64);
+        QThread *drawnOn = nullptr;
+        connect(&window, &QQuickWindow::frameSwapped, &window, [&drawnOn] { drawnOn = QThread::currentThread(); }, Qt::DirectConnection);
+        window.show();
+        QTRY_VERIFY(drawnOn);
+        QCOMPARE(drawnOn, QThread::currentThread());
+    }
+
     // The tests name the software renderer in the environment: it stays,
-    // with Qt's render loop, and the choice is made and logged once.
+    // with its render loop, and the choice is made and logged once.
     void environmentNamesTheRenderer()
     {
+        if (!qEnvironmentVariableIsEmpty(CHILD))
+            QSKIP("the child process checks the player's choice only");
         tolmaren::test::LogCapture log;
+        const QByteArray loop = qgetenv("QSG_RENDER_LOOP");
         const RendererChoice::Choice first = RendererChoice::apply();
         QCOMPARE(first.renderer, Renderer::Software);
         QVERIFY(first.reason.contains(QStringLiteral("QT_QUICK_BACKEND=software")));
         QCOMPARE(RendererChoice::current(), Renderer::Software);
         QCOMPARE(RendererChoice::apply().reason, first.reason);
-        QVERIFY(qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"));
+        QCOMPARE(qgetenv("QSG_RENDER_LOOP"), loop);
         const QStringList lines = log.lines().filter(QStringLiteral("renderer: software (named by the environment"));
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().contains(QStringLiteral("INFO")));

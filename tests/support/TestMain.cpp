@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "platform/RendererChoice.h"
+
 #include <QFile>
 
 namespace tolmaren::test {
@@ -10,6 +12,13 @@ void prepareEnvironment(QTemporaryDir &runtimeDir)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // Windows drawn by the software renderer run the render loop the player
+    // picks for it, so that the tests meet that loop's faults.
+    if (qgetenv("QT_QUICK_BACKEND") == "software")
+        if (const QByteArray loop = platform::RendererChoice::renderLoop(platform::RendererChoice::Renderer::Software,
+                                                                         qgetenv("QSG_RENDER_LOOP"));
+            !loop.isEmpty())
+            qputenv("QSG_RENDER_LOOP", loop);
     QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
 }

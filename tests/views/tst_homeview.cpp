@@ -382,6 +382,17 @@ private slots:
         QCOMPARE(stored("screenKey").toString(), QStringLiteral("5b2e-9c3f"));
     }
 
+    // The window manager's close, then the application goes: over and over,
+    // as a screen is switched off and on.
+    void windowClosesCleanly()
+    {
+        for (int i = 0; i < 100; ++i) {
+            Launch launch(true);
+            launch.start();
+            launch.app->window()->close();
+        }
+    }
+
     void secondPressRestartsTheWait()
     {
         test::VirtualClock clock;

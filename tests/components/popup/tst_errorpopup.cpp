@@ -7,8 +7,11 @@
 #include "support/TextGrab.h"
 #include "utils/LocaleManager.h"
 
+#include <QDeadlineTimer>
 #include <QQmlEngine>
 #include <QSignalSpy>
+
+#include <atomic>
 
 using namespace tolmaren;
 using components::popup::ErrorPopUp;
@@ -177,6 +180,29 @@ private slots:
         QVERIFY(layer.popUps().isEmpty());
         flushDeletes();
         QVERIFY(p.isNull());
+    }
+
+    // A render loop may still be drawing a frame once it has synchronised
+    // with the UI thread (a threaded one does): a pop-up closed just then
+    // must not take that frame down with it.
+    void closesWhileAFrameIsDrawn()
+    {
+        std::atomic<int> synced = 0;
+        OffscreenWindow w(480, 320);
+        PopUpLayer layer(w.root());
+        connect(w.window(), &QQuickWindow::afterSynchronizing, w.window(), [&synced] { ++synced; }, Qt::DirectConnection);
+        for (int i = 0; i < 200; ++i) {
+            auto *handle = new ErrorPopUpHandle(&layer);
+            handle->show(QStringLiteral("Network Error"), QStringLiteral("Please check network connectivity"));
+            const int before = synced;
+            w.window()->update();
+            QDeadlineTimer deadline(5000);
+            while (synced == before && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QVERIFY(synced > before);
+            handle->close();
+            flushDeletes();
+        }
     }
 
     void titleFollowsTheMessageTable()
