@@ -17,11 +17,11 @@ PACKAGES=(
   qml6-module-qtmultimedia qml6-module-qtwebengine qml6-module-qtwebview
   qml6-module-qt5compat-graphicaleffects
   # video
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav libgstreamer1.0-dev
   # headless and OpenGL test runs, the launcher entry's check
   xvfb xauth libgl1-mesa-dri desktop-file-utils
   # fonts and libraries
-  fonts-dejavu-core zlib1g-dev libjsoncpp-dev libicu-dev
+  fonts-dejavu-core zlib1g-dev libjsoncpp-dev libicu-dev libyuv-dev
 )
 
 missing=()

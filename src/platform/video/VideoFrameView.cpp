@@ -1,7 +1,11 @@
 #include "platform/video/VideoFrameView.h"
 
+#include "platform/video/SoftwareVideoNode.h"
+#include "platform/video/VideoFrameConverter.h"
+
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QVideoSink>
 
 namespace tolmaren::platform::video {
@@ -25,12 +29,37 @@ void VideoFrameView::onFrame(const QVideoFrame &frame)
 
 QSGNode *VideoFrameView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGImageNode *>(old);
     if (!m_frame.isValid() || width() <= 0 || height() <= 0 || !window()) {
-        delete node;
+        delete old;
         return nullptr;
     }
+    const bool software = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if (software && VideoFrameConverter::converts(m_frame.pixelFormat()))
+        return updateSoftwareNode(old);
+    return updateTextureNode(old);
+}
+
+QSGNode *VideoFrameView::updateSoftwareNode(QSGNode *old)
+{
+    auto *node = old && old->type() == QSGNode::RenderNodeType ? static_cast<SoftwareVideoNode *>(old) : nullptr;
     if (!node) {
+        delete old;
+        node = new SoftwareVideoNode(window());
+        m_frameDirty = true;
+    }
+    if (std::exchange(m_frameDirty, false))
+        node->setFrame(m_frame);
+    node->setRect(boundingRect());
+    node->setSmooth(smooth());
+    return node;
+}
+
+// On a GPU the picture is converted there and drawn as a texture.
+QSGNode *VideoFrameView::updateTextureNode(QSGNode *old)
+{
+    auto *node = old && old->type() == QSGNode::GeometryNodeType ? static_cast<QSGImageNode *>(old) : nullptr;
+    if (!node) {
+        delete old;
         node = window()->createImageNode();
         node->setOwnsTexture(true);
         m_frameDirty = true;

@@ -7,11 +7,12 @@
 
 namespace tolmaren::platform::video {
 
-// Shows the pictures of its video sink over its whole size. It draws them
-// as plain textures, so it shows video under every renderer, Qt Quick's
-// software renderer too, where Qt 6.4's VideoOutput draws black. A picture
-// is converted when a frame is drawn; pictures that come faster than frames
-// are skipped.
+// Shows the pictures of its video sink over its whole size, under every
+// renderer, Qt Quick's software renderer too, where Qt 6.4's VideoOutput
+// draws black. Under the software renderer a picture is converted to RGB on
+// the processor and painted (SoftwareVideoNode); on a GPU it is converted
+// there and drawn as a plain texture. A picture is converted when a frame
+// is drawn; pictures that come faster than frames are skipped.
 class VideoFrameView : public QQuickItem
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ protected:
 
 private:
     void onFrame(const QVideoFrame &frame);
+    QSGNode *updateSoftwareNode(QSGNode *old);
+    QSGNode *updateTextureNode(QSGNode *old);
 
     QVideoSink *m_sink = nullptr;
     QVideoFrame m_frame;
