@@ -20,7 +20,6 @@
 #include "platform/RendererChoice.h"
 #include "platform/SkinnableComponent.h"
 #include "platform/ViewMenu.h"
-#include "platform/video/MediaBackend.h"
 #include "player/branding/PlayerBranding.h"
 #include "player/utils/BusyIndicator.h"
 #include "player/utils/ErrorPopUpService.h"
@@ -50,7 +49,6 @@ const std::shared_ptr<log::ILogger> &logger()
 
 void MobilePlayer::prepare()
 {
-    platform::video::MediaBackend::warmUp();
     LogsManager::setEnabled(true);
     // Made at once, so the run's log file is named by this moment.
     LogsManager::setLogStrategyType(QString::fromLatin1(log::LogStrategyType::TEXT_FILE));

@@ -24,4 +24,9 @@ void IStreamConnection::setFactory(Factory f)
     factory() = std::move(f);
 }
 
+bool IStreamConnection::platformPlayback()
+{
+    return !factory();
+}
+
 } // namespace tolmaren::platform::video

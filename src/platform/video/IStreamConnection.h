@@ -26,6 +26,8 @@ public:
     static IStreamConnection *create(QObject *parent = nullptr);
     // An empty factory restores the platform's.
     static void setFactory(Factory factory);
+    // Whether connections are the platform's (no factory is set).
+    static bool platformPlayback();
 
     virtual void connectLocal() = 0;
     virtual bool connected() const = 0;

@@ -1,26 +1,40 @@
 #include "platform/video/MediaBackend.h"
 
-#include <QLibrary>
+#include "platform/video/DecoderThreadLimit.h"
+#include "platform/video/IStreamConnection.h"
+
 #include <QThreadPool>
 
 #include <atomic>
 
 namespace tolmaren::platform::video {
 
+namespace {
+std::atomic_bool s_started = false;
+} // namespace
+
+bool MediaBackend::gstreamerChosen()
+{
+    const QByteArray backend = qgetenv("QT_MEDIA_BACKEND");
+    return backend.isEmpty() || backend == "gstreamer";
+}
+
 void MediaBackend::warmUp()
 {
-    static std::atomic_bool started = false;
-    const QByteArray backend = qgetenv("QT_MEDIA_BACKEND");
-    if ((!backend.isEmpty() && backend != "gstreamer") || started.exchange(true))
+    if (!gstreamerChosen() || !IStreamConnection::platformPlayback() || s_started.exchange(true))
         return;
-    QThreadPool::globalInstance()->start([] {
-        // The library Qt's back end loads later; its init is safe to repeat
-        // and to run on any thread.
-        QLibrary gstreamer(QStringLiteral("gstreamer-1.0"), 0);
-        using InitCheck = int (*)(int *, char ***, void **);
-        if (auto init = reinterpret_cast<InitCheck>(gstreamer.resolve("gst_init_check")))
-            init(nullptr, nullptr, nullptr);
-    });
+    // GStreamer's init is safe to repeat and to run on any thread.
+    QThreadPool::globalInstance()->start([] { DecoderThreadLimit::install(); });
+}
+
+bool MediaBackend::started()
+{
+    return s_started;
+}
+
+void MediaBackend::resetForTests()
+{
+    s_started = false;
 }
 
 } // namespace tolmaren::platform::video

@@ -2,6 +2,8 @@
 
 #include "log/Logger.h"
 #include "platform/Timeout.h"
+#include "platform/video/DecoderThreadLimit.h"
+#include "platform/video/MediaBackend.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
@@ -76,6 +78,9 @@ MediaPlayerStream::~MediaPlayerStream()
 
 void MediaPlayerStream::makePlayer()
 {
+    // Qt's back end would start GStreamer here all the same.
+    if (MediaBackend::gstreamerChosen())
+        DecoderThreadLimit::install();
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(m_player);
     m_audio->setVolume(float(qBound(0.0, m_volume, 1.0)));
@@ -96,9 +101,11 @@ void MediaPlayerStream::dropPlayer()
     if (!m_player)
         return;
     // The player may be inside one of its own signals: it goes later, deaf.
+    // It is not stopped first: Qt's stop() seeks a network clip back to its
+    // start, which asks the server again and waits up to a second for the
+    // pipeline; deleting it only takes the pipeline down.
     disconnect(m_player, nullptr, this, nullptr);
     m_player->setVideoSink(nullptr);
-    m_player->stop();
     m_player->deleteLater();
     m_player = nullptr;
     m_audio = nullptr;

@@ -3,6 +3,7 @@
 #include "consts/CreativeConst.h"
 #include "log/Logger.h"
 #include "platform/Timer.h"
+#include "platform/video/MediaBackend.h"
 #include "utils/CacheUtil.h"
 #include "utils/ValueReadings.h"
 
@@ -25,6 +26,9 @@ VideoElement::VideoElement(QQuickItem *parent)
     , m_end(qQNaN())
     , m_soundVolume(qQNaN())
 {
+    // Built with the playlist or the creative that holds it, ahead of its
+    // turn: the media back end gets ready meanwhile.
+    platform::video::MediaBackend::warmUp();
     setSkinPath(QStringLiteral("player/components/VideoElementSkin.qml"));
     addSkinPart(QString::fromLatin1(VIDEO_CONTAINER), true);
     addSkinPart(QString::fromLatin1(LB_LOADING), true);

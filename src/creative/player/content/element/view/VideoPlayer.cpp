@@ -1,5 +1,6 @@
 #include "creative/player/content/element/view/VideoPlayer.h"
 
+#include "platform/video/MediaBackend.h"
 #include "player/components/VideoElement.h"
 #include "player/components/VideoLoader.h"
 
@@ -11,6 +12,9 @@ using tolmaren::player::components::VideoLoader;
 VideoPlayer::VideoPlayer(QQuickItem *parent)
     : MediaPlayer(parent)
 {
+    // Made with the creative's view tree, before the skin and its video
+    // element: the media back end gets ready meanwhile.
+    platform::video::MediaBackend::warmUp();
     setSkinPath(QStringLiteral("creative/player/content/element/view/skin/VideoPlayerSkin.qml"));
     addSkinPart(QStringLiteral("videoElement"), true);
 }
