@@ -1,5 +1,6 @@
 #include "app/MobilePlayer.h"
 
+#include "creative/player/content/ContentPlayerElement.h"
 #include "game/engine/GameManagerFactory.h"
 
 #include "components/popup/ErrorPopUpHandle.h"
@@ -21,6 +22,7 @@
 #include "platform/SkinnableComponent.h"
 #include "platform/ViewMenu.h"
 #include "player/branding/PlayerBranding.h"
+#include "player/components/ContentElementService.h"
 #include "player/utils/BusyIndicator.h"
 #include "player/utils/ErrorPopUpService.h"
 #include "views/MobilePlayerHomeView.h"
@@ -77,6 +79,8 @@ MobilePlayer::MobilePlayer(QObject *parent)
     logger()->debug(this, QStringLiteral("MobilePlayer"), QStringLiteral("download queue created, file cache on"));
     m_serverManager = std::make_unique<manager::ServerManager>();
     logger()->debug(this, QStringLiteral("MobilePlayer"), QStringLiteral("server manager created"));
+    // The playlist's content creatives are made by the creatives' layer.
+    player::components::ContentElementService::setFactory(&creative::player::content::ContentPlayerElement::makeForPlaylist);
     connect(this, &MobilePlayer::initialize, this, &MobilePlayer::onInitialize);
 
     m_engine = std::make_unique<QQmlEngine>();

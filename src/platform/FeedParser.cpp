@@ -1,6 +1,6 @@
 #include "platform/FeedParser.h"
 
-#include "utils/StringsUtil.h"
+#include "platform/MarkupText.h"
 
 #include <QXmlStreamReader>
 
@@ -216,7 +216,7 @@ private:
 
 Feed FeedParser::parse(const QByteArray &bytes)
 {
-    return parseText(utils::StringsUtil::decodeXML(bytes));
+    return parseText(MarkupText::decodeXML(bytes));
 }
 
 Feed FeedParser::parseText(const QString &text)

@@ -1,7 +1,7 @@
 #include "platform/ImageControl.h"
 
+#include "platform/AspectFit.h"
 #include "platform/RendererChoice.h"
-#include "utils/DisplayUtil.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -40,7 +40,7 @@ QRect ImageControl::shownRect(const QSize &source, const QSizeF &box, bool stret
     const QSize whole(qRound(box.width()), qRound(box.height()));
     if (stretch)
         return QRect(QPoint(0, 0), whole);
-    const QRectF fit = utils::DisplayUtil::fitToAspectRatio(box.width(), box.height(), source.width(), source.height());
+    const QRectF fit = AspectFit::fitToAspectRatio(box.width(), box.height(), source.width(), source.height());
     const QSize size(qBound(1, qRound(fit.width()), whole.width()), qBound(1, qRound(fit.height()), whole.height()));
     return QRect(QPoint((whole.width() - size.width()) / 2, (whole.height() - size.height()) / 2), size);
 }

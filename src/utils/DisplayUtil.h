@@ -10,10 +10,7 @@ class DisplayUtil
 public:
     DisplayUtil() = delete;
 
-    // The largest rectangle of the source's proportions that fits in the
-    // area, centred along the axis it does not fill. A source size that is
-    // not a number above 0 (a video whose size has not arrived) gives an
-    // empty rectangle at 0, 0.
+    // The platform's AspectFit::fitToAspectRatio.
     static QRectF fitToAspectRatio(double areaWidth, double areaHeight, double sourceWidth, double sourceHeight);
 
     // Frames per second at which the stage, and movies, run.

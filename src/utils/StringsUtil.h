@@ -16,15 +16,12 @@ public:
     // namespaces. Throws std::runtime_error with the parser's error when the
     // text is not well-formed. External entities and DTDs are never loaded.
     static QDomDocument parseXML(const QByteArray &bytes);
-    // The text parseXML parses: the bytes decoded by their declared encoding.
+    // The text parseXML parses; these three and stripHTML are the
+    // platform's MarkupText.
     static QString decodeXML(const QByteArray &bytes);
-    // The encoding named by the XML declaration at the start, or null.
     static QString getXmlEncoding(const QByteArray &bytes);
-    // The Hebrew Windows code page, one character per byte at most.
     static QString decodeMB_windows1255(const QByteArray &bytes);
 
-    // List items become " • ", tags within one line are removed, and six
-    // entities are decoded, "&amp;" last.
     static QString stripHTML(const QString &text);
     // Case-sensitive; false for a null text, a null or empty suffix.
     static bool endsWith(const QString &text, const QString &suffix);

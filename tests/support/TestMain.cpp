@@ -1,6 +1,8 @@
 #include "support/TestMain.h"
 
+#include "creative/player/content/ContentPlayerElement.h"
 #include "platform/RendererChoice.h"
+#include "player/components/ContentElementService.h"
 
 #include <QFile>
 
@@ -21,6 +23,8 @@ void prepareEnvironment(QTemporaryDir &runtimeDir)
             qputenv("QSG_RENDER_LOOP", loop);
     QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    // What the application installs at start-up.
+    player::components::ContentElementService::setFactory(&creative::player::content::ContentPlayerElement::makeForPlaylist);
 }
 
 } // namespace tolmaren::test

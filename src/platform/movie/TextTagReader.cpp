@@ -1,10 +1,10 @@
 #include "platform/movie/TextTagReader.h"
 
+#include "platform/MarkupText.h"
 #include "platform/movie/BitReader.h"
 #include "platform/movie/EditTextCharacter.h"
 #include "platform/movie/ShapeCharacter.h"
 #include "platform/movie/ShapeReader.h"
-#include "utils/StringsUtil.h"
 
 #include <QRegularExpression>
 
@@ -55,7 +55,7 @@ QString plainText(QString text, bool html)
     static const QRegularExpression breaks(QStringLiteral("<br\\s*/?>|</p>"),
                                            QRegularExpression::CaseInsensitiveOption);
     text.replace(breaks, QStringLiteral("\n"));
-    return ::tolmaren::utils::StringsUtil::stripHTML(text).trimmed();
+    return ::tolmaren::platform::MarkupText::stripHTML(text).trimmed();
 }
 
 QFont deviceFont(const MovieFont *font, double heightTwips)

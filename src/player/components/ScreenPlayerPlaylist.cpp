@@ -1,12 +1,11 @@
 #include "player/components/ScreenPlayerPlaylist.h"
 
 #include "consts/CreativeConst.h"
-#include "creative/player/content/ContentPlayerElement.h"
-#include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "log/Logger.h"
 #include "platform/FadeEffect.h"
 #include "platform/Scheduler.h"
 #include "platform/Timer.h"
+#include "player/components/ContentElementService.h"
 #include "player/components/ImageElement.h"
 #include "player/components/SwfElement.h"
 #include "player/components/VideoElement.h"
@@ -182,17 +181,17 @@ Element *ScreenPlayerPlaylist::createMediaElement(const PlaylistItemVOPtr &item,
 
 void ScreenPlayerPlaylist::createContentElement(const PlaylistItemVOPtr &item, const QString &address)
 {
-    // The element's views come from the one view factory.
-    creative::player::content::element::view::PlayerViewFactory::instance();
-    auto *element = new creative::player::content::ContentPlayerElement();
-    element->setParent(this);
-    element->setPlaylistItem(item);
-    element->setUrl(address);
+    const ContentElementService::Element made = ContentElementService::create(item, address, this);
+    MediaElement *element = made.element;
+    if (!element) {
+        log->error(this, QStringLiteral("addPlaylistItem"),
+                   QStringLiteral("no maker of content elements  key=") + item->creativeKey);
+        return;
+    }
     connect(element, &MediaElement::finishDurationPlay, this, &ScreenPlayerPlaylist::onMediaFinishDurationPlay);
     // It counts at least its minimum duration.
     connect(element, &MediaElement::startDurationPlay, this,
-            [this] { onMediaStartDurationPlay(creative::player::content::ContentPlayerElement::MIN_DURATION_MS); });
-    element->setShowLoading(true);
+            [this, minDurationMs = made.minDurationMs] { onMediaStartDurationPlay(minDurationMs); });
     element->setAddedEffect(m_showEffect.get());
     element->setRemovedEffect(m_hideEffect.get());
     log->info(this, QStringLiteral("addPlaylistItem"), QStringLiteral("create CREATIVE_CONTENT  ") + element->url());

@@ -1,6 +1,7 @@
 #include "creative/player/content/ContentPlayerElement.h"
 
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
+#include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/model/ContentElementVO.h"
 #include "log/Logger.h"
 #include "manager/LoaderManager.h"
@@ -320,6 +321,20 @@ void ContentPlayerElement::setSelected(bool selected)
     m_selected = selected;
     if (CreativeRootPlayer *root = rootPlayer())
         root->setSelected(selected);
+}
+
+tolmaren::player::components::ContentElementService::Element
+ContentPlayerElement::makeForPlaylist(const tolmaren::player::model::PlaylistItemVOPtr &item, const QString &address,
+                                      QObject *parent)
+{
+    // The element's views come from the one view factory.
+    element::view::PlayerViewFactory::instance();
+    auto *element = new ContentPlayerElement();
+    element->setParent(parent);
+    element->setPlaylistItem(item);
+    element->setUrl(address);
+    element->setShowLoading(true);
+    return {element, MIN_DURATION_MS};
 }
 
 void ContentPlayerElement::setPlaylistItem(const tolmaren::player::model::PlaylistItemVOPtr &item)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/DownloadItem.h"
 #include "platform/Timeout.h"
 #include "platform/Timer.h"
+#include "player/components/ContentElementService.h"
 #include "player/components/MediaElement.h"
 #include "player/model/PlaylistItemVO.h"
 
@@ -17,7 +19,6 @@ class ILogger;
 }
 
 namespace tolmaren::platform {
-class DownloadItem;
 class DownloadQueue;
 class ItemScale;
 }
@@ -69,6 +70,11 @@ public:
 
     // The application's download queue.
     static platform::DownloadQueue *loaderManager();
+    // The playlist's maker of content elements (the factory of
+    // ContentElementService): the item's element at the address, owned by
+    // the parent, showing its loading state.
+    static tolmaren::player::components::ContentElementService::Element
+    makeForPlaylist(const tolmaren::player::model::PlaylistItemVOPtr &item, const QString &address, QObject *parent);
 
     // IMediaElement
     // Stores the address and registers its download, held until a start.
