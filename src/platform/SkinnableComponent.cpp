@@ -103,6 +103,14 @@ QObject *SkinnableComponent::part(const QString &name) const
     return nullptr;
 }
 
+QStringList SkinnableComponent::partNames() const
+{
+    QStringList names;
+    for (const Part &p : m_parts)
+        names << p.name;
+    return names;
+}
+
 bool SkinnableComponent::createSkin()
 {
     if (m_skin)

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -52,6 +53,8 @@ public:
     // The part of that name found in the skin, or null.
     QObject *part(const QString &name) const;
     template<class T> T *partAs(const QString &name) const { return qobject_cast<T *>(part(name)); }
+    // The names of the declared parts, required and optional.
+    QStringList partNames() const;
 
     // Makes the skin now if it has none and an engine is set; true when the
     // skin exists afterwards. Joining a scene calls it.
