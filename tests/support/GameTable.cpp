@@ -26,10 +26,10 @@ QByteArray GameTable::qrPicture()
     return bytes;
 }
 
-GameTable::GameTable(std::unique_ptr<game::sdk::GameClassFactory> factory)
+GameTable::GameTable(std::unique_ptr<game::sdk::GameClassFactory> factory, const std::optional<FakeService::Answer> &qrAnswer)
 {
     qrService.listen();
-    qrService.setAnswer(QStringLiteral("/api/qr"), FakeService::Answer::ok(qrPicture(), "image/png"));
+    qrService.setAnswer(QStringLiteral("/api/qr"), qrAnswer.value_or(FakeService::Answer::ok(qrPicture(), "image/png")));
     auto &settings = platform::Platform::settings();
     settings.setValue(QString::fromLatin1(ProxyServerConnector::QR_ORIGIN_SETTING), qrService.url());
     settings.setValue(QString::fromLatin1(ProxyServerConnector::CONTROLLER_ORIGIN_SETTING), QStringLiteral("https://games.example"));

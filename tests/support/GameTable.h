@@ -8,6 +8,7 @@
 #include "support/fakeservice/FakeService.h"
 
 #include <memory>
+#include <optional>
 
 namespace tolmaren::test {
 
@@ -17,7 +18,9 @@ namespace tolmaren::test {
 class GameTable
 {
 public:
-    explicit GameTable(std::unique_ptr<game::sdk::GameClassFactory> factory);
+    // The QR service answers qrAnswer, by default the picture.
+    explicit GameTable(std::unique_ptr<game::sdk::GameClassFactory> factory,
+                       const std::optional<FakeService::Answer> &qrAnswer = std::nullopt);
     ~GameTable();
 
     game::engine::GameManagerImpl &manager() const { return *m_manager; }

@@ -8,6 +8,7 @@
 #include "platform/HttpResponse.h"
 #include "platform/ImageControl.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tolmaren::game::games {
@@ -28,6 +29,7 @@ GamePanel::GamePanel(QQuickItem *parent)
 
 GamePanel::~GamePanel()
 {
+    m_qrRetry.cancel();
     for (const auto &image : std::as_const(m_discImageArray))
         delete image.data();
 }
@@ -46,7 +48,9 @@ void GamePanel::initGame(sdk::GameContext &context)
     fetchQrImage();
 }
 
-// The QR code loads only over http or https, once, with the client's deadline.
+// The QR code loads only over http or https, with the client's deadline; a
+// fetch that fails is tried again until the picture comes, since nobody can
+// join without it.
 void GamePanel::fetchQrImage()
 {
     const QString scheme = m_qrImageUrl.scheme().toLower();
@@ -57,15 +61,26 @@ void GamePanel::fetchQrImage()
     platform::HttpCall *call = platform::HttpClient::get(m_qrImageUrl, this);
     connect(call, &platform::HttpCall::result, this, [this](const platform::HttpResponse &response) {
         if (response.body.size() > MAX_QR_BYTES) {
-            log->error(this, QStringLiteral("qrImage"), QStringLiteral("QR image larger than %1 bytes dropped").arg(MAX_QR_BYTES));
+            retryQrImage(QStringLiteral("QR image larger than %1 bytes dropped").arg(MAX_QR_BYTES));
+            return;
+        }
+        if (response.body.isEmpty()) {
+            retryQrImage(QStringLiteral("QR image answer is empty"));
             return;
         }
         m_qrBytes = response.body;
         showQrImage();
     });
-    connect(call, &platform::HttpCall::fault, this, [this](const platform::HttpFault &fault) {
-        log->error(this, QStringLiteral("qrImage"), fault.text());
-    });
+    connect(call, &platform::HttpCall::fault, this, [this](const platform::HttpFault &fault) { retryQrImage(fault.text()); });
+}
+
+void GamePanel::retryQrImage(const QString &why)
+{
+    log->error(this, QStringLiteral("qrImage"),
+               why + QStringLiteral("; trying again in %1 s").arg(m_qrRetryDelay / 1000));
+    m_qrRetry.cancel();
+    m_qrRetry = platform::Timeout::after(double(m_qrRetryDelay), [this] { fetchQrImage(); }, this);
+    m_qrRetryDelay = std::min(m_qrRetryDelay * 2, QR_RETRY_LONGEST_MS);
 }
 
 void GamePanel::showQrImage()

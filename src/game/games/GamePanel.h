@@ -4,6 +4,7 @@
 #include "game/sdk/Player.h"
 #include "log/ILogger.h"
 #include "platform/SkinnableComponent.h"
+#include "platform/Timeout.h"
 
 #include <QList>
 #include <QPointer>
@@ -48,6 +49,10 @@ public:
     static constexpr int WIDTH = 973;
     static constexpr int HEIGHT = 566;
     static constexpr qint64 MAX_QR_BYTES = 1024 * 1024;
+    // A QR picture that does not come is asked for again, first after this
+    // long, then after twice the wait before, up to the longest wait.
+    static constexpr qint64 QR_RETRY_FIRST_MS = 5000;
+    static constexpr qint64 QR_RETRY_LONGEST_MS = 5 * 60 * 1000;
     static inline const QString PLEASE_JOIN = QStringLiteral("Please Join...");
     // Drawing bands of the panel's own children.
     static constexpr double DISC_Z = 1;
@@ -120,6 +125,7 @@ private:
     void gameOver();
     void setSeatLabel(int seat, const QString &text);
     void fetchQrImage();
+    void retryQrImage(const QString &why);
     void showQrImage();
     QQuickItem *discLayer() const;
 
@@ -131,6 +137,8 @@ private:
     QString m_message;
     QUrl m_qrImageUrl;
     QByteArray m_qrBytes;
+    platform::Timeout m_qrRetry;
+    qint64 m_qrRetryDelay = QR_RETRY_FIRST_MS;
     bool m_allowUserInput = false;
     int m_turnSeat = -1;
     QList<QPointer<QQuickItem>> m_discImageArray;

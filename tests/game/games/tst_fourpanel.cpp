@@ -6,6 +6,7 @@
 #include "game/games/four/FourInARowGameClassFactory.h"
 #include "game/games/four/FourPanel.h"
 #include "support/GameTable.h"
+#include "support/LogCapture.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -16,12 +17,16 @@ using games::four::Board;
 using games::four::DiscImage;
 using games::four::FourConst;
 using games::four::FourPanel;
+using games::GamePanel;
 using sdk::GameMessage;
 using tolmaren::test::GameTable;
 
 namespace {
 struct Four : GameTable {
-    Four() : GameTable(std::make_unique<games::four::FourInARowGameClassFactory>()) {}
+    explicit Four(const std::optional<tolmaren::test::FakeService::Answer> &qrAnswer = std::nullopt)
+        : GameTable(std::make_unique<games::four::FourInARowGameClassFactory>(), qrAnswer)
+    {
+    }
     FourPanel *p() const { return panel<FourPanel>(); }
     // Steers the current seat's cursor to the column and lets the disc land.
     void dropInto(int col)
@@ -118,6 +123,57 @@ private slots:
         cursor.moveRight();
         QCOMPARE(cursor.currentColumn(), 3);
         QCOMPARE(image->x(), 72 + 3 * 76.3);
+    }
+
+    // A QR picture that does not come is asked for again, after 5 s, then
+    // 10 s, doubling, until it comes; then never again.
+    void qrPictureFetchedAgainUntilItComes()
+    {
+        using tolmaren::test::FakeService;
+        tolmaren::test::LogCapture logs;
+        Four t(FakeService::Answer::withStatus(503));
+        FourPanel *p = t.p();
+        const auto requests = [&t] { return t.qrService.requestCount(QStringLiteral("/api/qr")); };
+        const auto failures = [&logs] { return logs.count(QStringLiteral("HTTP status 503")); };
+        QVERIFY(tolmaren::test::waitFor(t.clock, [&] { return failures() == 1; }));
+        QCOMPARE(requests(), 1);
+        t.clock.advance(GamePanel::QR_RETRY_FIRST_MS - 1);
+        QTest::qWait(50);
+        QCOMPARE(requests(), 1);
+        t.clock.advance(1);
+        QVERIFY(tolmaren::test::waitFor(t.clock, [&] { return failures() == 2; }));
+        QCOMPARE(requests(), 2);
+
+        t.qrService.setAnswer(QStringLiteral("/api/qr"), FakeService::Answer::ok(GameTable::qrPicture(), "image/png"));
+        t.clock.advance(2 * GamePanel::QR_RETRY_FIRST_MS - 1);
+        QTest::qWait(50);
+        QCOMPARE(requests(), 2);
+        t.clock.advance(1);
+        QVERIFY(tolmaren::test::waitFor(t.clock, [&] { return !p->qrImageBytes().isEmpty(); }));
+        QCOMPARE(p->qrImageBytes(), GameTable::qrPicture());
+        QCOMPARE(requests(), 3);
+        t.clock.advance(GamePanel::QR_RETRY_LONGEST_MS * 4);
+        QTest::qWait(50);
+        QCOMPARE(requests(), 3);
+        QCOMPARE(failures(), 2);
+    }
+
+    // The wait between tries doubles up to its bound.
+    void qrRetriesWaitLongerUpToTheirBound()
+    {
+        using tolmaren::test::FakeService;
+        tolmaren::test::LogCapture logs;
+        Four t(FakeService::Answer::withStatus(503));
+        qint64 wait = GamePanel::QR_RETRY_FIRST_MS;
+        for (int tries = 1; tries <= 9; ++tries) {
+            QVERIFY(tolmaren::test::waitFor(t.clock, [&] { return logs.count(QStringLiteral("HTTP status 503")) == tries; }));
+            QVERIFY2(logs.contains(QStringLiteral("trying again in %1 s").arg(wait / 1000)), qPrintable(logs.lines().join('\n')));
+            t.clock.advance(wait);
+            wait = std::min(wait * 2, GamePanel::QR_RETRY_LONGEST_MS);
+        }
+        QCOMPARE(wait, GamePanel::QR_RETRY_LONGEST_MS);
+        // The last try ends before the table goes.
+        QVERIFY(tolmaren::test::waitFor(t.clock, [&] { return logs.count(QStringLiteral("HTTP status 503")) == 10; }));
     }
 
     void fallStepsToEachRow_data()
