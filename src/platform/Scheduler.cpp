@@ -168,4 +168,10 @@ void Scheduler::runDue()
         drain(m_virtualNow);
 }
 
+void Scheduler::stall(qint64 ms)
+{
+    if (m_mode == Mode::Virtual && ms > 0)
+        m_virtualNow += ms;
+}
+
 } // namespace tolmaren::platform

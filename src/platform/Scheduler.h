@@ -53,6 +53,10 @@ public:
     void advance(qint64 ms);
     // Virtual time only: runs what is due now without moving time.
     void runDue();
+    // Virtual time only: moves time forward by ms and runs nothing, as a
+    // thread busy that long (drawing a frame) would; what fell due meanwhile
+    // runs late, at the next runDue() or advance().
+    void stall(qint64 ms);
     // Virtual time only: sets the wall clock (the monotonic clock goes on).
     void setVirtualDateTime(const QDateTime &dt);
 

@@ -115,6 +115,23 @@ private slots:
         QCOMPARE(t.currentCount(), 1);
     }
 
+    // A stall moves time and runs nothing; what fell due runs late, once,
+    // and a repeating timer goes on from then.
+    void stallRunsNothingUntilTheLoopTurns()
+    {
+        VirtualClock clock;
+        Timer t(10, 0);
+        QList<qint64> at;
+        connect(&t, &Timer::timer, this, [&] { at.append(clock.now()); });
+        t.start();
+        clock.stall(25);
+        QVERIFY(at.isEmpty());
+        QCOMPARE(clock.now(), qint64(25));
+        clock.runDue();
+        clock.advance(10);
+        QCOMPARE(at, QList<qint64>({25, 35}));
+    }
+
     void endlessTimerWithoutDelayLetsTimeMove()
     {
         VirtualClock clock;

@@ -26,6 +26,11 @@ void VirtualClock::runDue()
     Scheduler::instance().runDue();
 }
 
+void VirtualClock::stall(qint64 ms)
+{
+    Scheduler::instance().stall(ms);
+}
+
 qint64 VirtualClock::now() const
 {
     return Scheduler::instance().now();

@@ -18,6 +18,8 @@ public:
 
     void advance(qint64 ms);
     void runDue();
+    // Time moves on while nothing runs (the thread is busy drawing a frame).
+    void stall(qint64 ms);
     qint64 now() const;
     QDateTime dateTime() const;
     void setDateTime(const QDateTime &dt);

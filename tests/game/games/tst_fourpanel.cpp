@@ -231,6 +231,32 @@ private slots:
         QVERIFY(p->imgPlayer1Turn()->glow() && !p->imgPlayer2Turn()->glow());
     }
 
+    // Frames drawn at 60 a second on the same thread hold the fall's ticks
+    // back to one a frame, late; the disc still follows the clock and lands
+    // on the first frame after its 730 ms.
+    void fallFollowsTheClockAtSixtyFrames()
+    {
+        Four t;
+        t.join("Ann");
+        t.join("Bob");
+        FourPanel *p = t.p();
+        const auto *disc = p->activeDisc()->image();
+        t.keyOfCurrent(GameMessage::KEY_SELECT);
+        const qint64 selected = t.clock.now();
+        double yAt400 = 0;
+        for (int frame = 1; p->falling() && frame <= 120; ++frame) {
+            t.clock.stall(selected + frame * 1000 / 60 - t.clock.now()); // the frame is drawn
+            t.clock.runDue(); // then the loop runs what fell due
+            if (frame == 24)
+                yAt400 = disc->y();
+        }
+        const qint64 landed = t.clock.now() - selected;
+        QVERIFY2(!p->falling() && landed >= 650 && landed <= 900, qPrintable(QString::number(landed)));
+        QCOMPARE(yAt400, 115.0 + 5 * 40);
+        QCOMPARE(p->board()->cellValue(0, 5), int(Board::WHITE));
+        QCOMPARE(t.at(disc), QPointF(72, 477));
+    }
+
     void winAndTheNextGame()
     {
         Four t;

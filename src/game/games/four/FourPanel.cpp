@@ -4,6 +4,7 @@
 #include "game/games/four/FourConst.h"
 #include "game/sdk/PlayerManager.h"
 #include "log/Guarded.h"
+#include "platform/Scheduler.h"
 #include "platform/Timer.h"
 
 namespace tolmaren::game::games::four {
@@ -91,14 +92,25 @@ void FourPanel::startDropDiscAnimation()
     setInputAllowed(false);
     const int row = m_board->getNextRow(m_activeDisc->currentColumn());
     m_targetY = int(FourConst::BOARD_ROW_0 + row * FourConst::BOARD_CELL_SPACING_Y);
+    m_fallStart = platform::Scheduler::instance().now();
+    m_fallSteps = 0;
     m_animationTimer->reset();
     m_animationTimer->start();
 }
 
+// The fall follows the clock: a tick takes every step due since the select,
+// one for each 10 ms, so ticks held back (a frame drawn on the same thread
+// takes longer than their delay) do not slow the disc.
 void FourPanel::animationStep()
 {
-    if (m_activeDisc && m_activeDisc->animateDropStep(m_targetY))
-        stopDropDiscAnimation();
+    const qint64 due = (platform::Scheduler::instance().now() - m_fallStart) / FourConst::DISC_ANIMATION_INTERVAL;
+    while (m_activeDisc && m_fallSteps < due) {
+        ++m_fallSteps;
+        if (m_activeDisc->animateDropStep(m_targetY)) {
+            stopDropDiscAnimation();
+            return;
+        }
+    }
 }
 
 void FourPanel::stopDropDiscAnimation()

@@ -19,7 +19,8 @@ class DiscImage;
 
 // The Four In A Row panel: the board with its discs, the cursor disc that
 // the seat to move steers over the open columns and lets fall (5 px every
-// 10 ms), and the two turn indicators, which glow for the seat to move.
+// 10 ms since the select, by the clock), and the two turn indicators, which
+// glow for the seat to move.
 class FourPanel : public tolmaren::game::games::GamePanel
 {
     Q_OBJECT
@@ -61,6 +62,8 @@ private:
     DiscImage *m_imgPlayer2Turn;
     std::unique_ptr<platform::Timer> m_animationTimer;
     int m_targetY = 0;
+    qint64 m_fallStart = 0;
+    qint64 m_fallSteps = 0;
 };
 
 } // namespace tolmaren::game::games::four
