@@ -58,6 +58,18 @@ QList<QByteArray> GameProxyPeer::lines(int index) const
     return index >= 0 && index < m_connections.size() ? m_connections.at(index)->lines : QList<QByteArray>();
 }
 
+int GameProxyPeer::readNow(int index)
+{
+    if (index < 0 || index >= m_connections.size())
+        return 0;
+    Connection &c = *m_connections.at(index);
+    if (c.socket) {
+        c.socket->waitForReadyRead(0);
+        readLines(c);
+    }
+    return int(c.lines.size());
+}
+
 bool GameProxyPeer::waitForLines(int n, int timeoutMs, int index)
 {
     return QTest::qWaitFor([this, n, index] { return lines(index).size() >= n; }, timeoutMs);

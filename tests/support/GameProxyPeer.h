@@ -31,6 +31,9 @@ public:
     // Waits until n lines have come from the screen.
     bool waitForLines(int n, int timeoutMs = 10000, int index = 0);
     QList<QByteArray> lines(int index = 0) const;
+    // Reads what has come from the screen by now, without the event loop;
+    // the number of lines so far.
+    int readNow(int index = 0);
     // The connection whose handshake names the server id, or -1.
     int connectionOf(const QString &serverID) const;
 

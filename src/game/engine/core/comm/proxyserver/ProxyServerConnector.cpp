@@ -91,6 +91,7 @@ void ProxyServerConnector::start()
     if (m_socket)
         return;
     m_socket = new QTcpSocket(this);
+    m_socket->setReadBufferSize(MAX_BUFFERED_BYTES);
     const auto guard = [this](const char *operation, auto f) {
         return [this, operation, f](auto &&...args) {
             log::guarded(*log, this, QString::fromLatin1(operation), [&] { f(args...); });
@@ -168,15 +169,30 @@ void ProxyServerConnector::connectTimedOut()
 
 void ProxyServerConnector::dataHandler()
 {
+    answerLines();
+}
+
+void ProxyServerConnector::answerLines()
+{
     if (m_ended)
         return;
-    m_reader.append(m_socket->readAll());
-    while (const auto line = m_reader.takeLine()) {
+    int answered = 0;
+    while (answered < MAX_LINES_PER_TURN) {
+        const auto line = m_reader.takeLine();
+        if (!line) {
+            const QByteArray chunk = m_socket->bytesAvailable() > 0 ? m_socket->read(READ_CHUNK) : QByteArray();
+            if (chunk.isEmpty())
+                break;
+            m_reader.append(chunk);
+            continue;
+        }
         m_socket->write(m_messageBroker.answer(*line));
-        m_socket->flush();
+        ++answered;
         if (m_ended)
             return;
     }
+    if (answered > 0)
+        m_socket->flush();
     if (m_socket->bytesToWrite() > MAX_UNSENT_BYTES) {
         log->error(this, QStringLiteral("dataHandler"), QStringLiteral("the proxy reads no replies; connection dropped"));
         if (end()) {
@@ -184,7 +200,18 @@ void ProxyServerConnector::dataHandler()
             m_socket->abort();
             m_gameManager.notifyError(QStringLiteral("Connection error"));
         }
+        return;
     }
+    if (answered < MAX_LINES_PER_TURN || m_answersDeferred)
+        return;
+    m_answersDeferred = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_answersDeferred = false;
+            log::guarded(*log, this, QStringLiteral("dataHandler"), [this] { answerLines(); });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tolmaren::game::engine::core::comm::proxyserver

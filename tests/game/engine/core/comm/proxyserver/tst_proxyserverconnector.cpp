@@ -12,6 +12,7 @@
 #include "support/TestGame.h"
 #include "support/TestMain.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSettings>
@@ -204,6 +205,39 @@ private slots:
         QCOMPARE(reply.value("type"), 5);
         QCOMPARE(screen.seats().getPlayerByID(reply.value("userID").toString())->name(), QStringLiteral("Eve"));
         QVERIFY(logs.contains("listener broke"));
+    }
+
+    // A peer that sends lines as fast as it can. A turn of the event loop
+    // answers a bounded batch, so the frames and timers of the next turn
+    // are not held back, and every line still gets its reply, in order;
+    // the peer's bytes are read as they are answered.
+    void floodIsAnsweredABatchATurn()
+    {
+        tolmaren::test::VirtualClock clock;
+        GameProxyPeer peer;
+        Screen screen(peer);
+        constexpr int LINES = 60000;
+        QByteArray flood;
+        for (int i = 0; i < LINES; ++i)
+            flood += 'f' + QByteArray::number(i) + "|x|0\n";
+        QVERIFY(flood.size() > 2 * ProxyServerConnector::MAX_BUFFERED_BYTES);
+        peer.send(flood);
+        // The replies the peer has read lag behind the answers; their count
+        // after each turn bounds what the turns answered.
+        int answered = 0;
+        int turns = 0;
+        int perTurn = 0;
+        QDeadlineTimer deadline(120000);
+        while (answered < LINES && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(); // one turn of the loop
+            clock.advance(1000 / 60); // the frame that follows it
+            answered = peer.readNow() - 1;
+            perTurn = std::max(perTurn, answered / ++turns);
+        }
+        QCOMPARE(answered, LINES);
+        QVERIFY2(perTurn <= 2 * ProxyServerConnector::MAX_LINES_PER_TURN, qPrintable(QString::number(perTurn)));
+        QCOMPARE(peer.lines().last(), QByteArray("f59999|"));
+        QCOMPARE(peer.lines().at(1), QByteArray("f0|"));
     }
 
     void fieldReading()
