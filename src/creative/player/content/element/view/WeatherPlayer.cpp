@@ -28,6 +28,7 @@ const QString IMG = QStringLiteral("img");
 WeatherPlayer::WeatherPlayer(QQuickItem *parent)
     : base::CreativePlayer(parent)
     , m_refreshTimer(double(REFRESH_PERIOD), 1)
+    , m_retryTimer(double(RETRY_DELAY), 1)
 {
     log = log::Logger::getLogger(LOGGER_NAME);
     logger = log;
@@ -38,6 +39,9 @@ WeatherPlayer::WeatherPlayer(QQuickItem *parent)
         addSkinPart(QString::fromLatin1(name));
     connect(&m_refreshTimer, &platform::Timer::timer, this, [this] {
         log::guarded(*log, log::LogSource(this), QStringLiteral("onRefreshTimerComplete"), [this] { onRefreshTimerComplete(); });
+    });
+    connect(&m_retryTimer, &platform::Timer::timer, this, [this] {
+        log::guarded(*log, log::LogSource(this), QStringLiteral("onRetryTimerComplete"), [this] { onRetryTimerComplete(); });
     });
 }
 
@@ -185,6 +189,7 @@ QString WeatherPlayer::visibilityText() const
 void WeatherPlayer::start()
 {
     base::CreativePlayer::start();
+    m_started = true;
     getWeather(m_location);
     if (!m_refreshTimerMade) {
         m_refreshTimerMade = true;
@@ -192,12 +197,18 @@ void WeatherPlayer::start()
     } else {
         armRefreshTimer(refreshDelay());
     }
+    if (m_retryDue && platform::Clock::monotonicMs() >= *m_retryDue)
+        onRetryTimerComplete();
+    else
+        armRetryTimer();
 }
 
 void WeatherPlayer::stop()
 {
     base::CreativePlayer::stop();
+    m_started = false;
     m_refreshTimer.reset();
+    m_retryTimer.reset();
 }
 
 void WeatherPlayer::onRefreshTimerComplete()
@@ -214,6 +225,40 @@ qint64 WeatherPlayer::refreshDelay() const
         return REFRESH_PERIOD;
     const qint64 delay = REFRESH_PERIOD - (platform::Clock::monotonicMs() - *m_lastRefreshTime) + 1;
     return delay >= 1 ? delay : MIN_REFRESH_DELAY;
+}
+
+void WeatherPlayer::onRetryTimerComplete()
+{
+    if (m_loading || !m_retryDue)
+        return;
+    log->info(this, QStringLiteral("onRetryTimerComplete"),
+              QStringLiteral("trying the failed weather fetch again after ") + QString::number(m_retryDelay) + QStringLiteral(" ms"));
+    fetch(m_location);
+    armRefreshTimer(refreshDelay());
+}
+
+// Runs while the element plays; a start after the retry fell due retries at once.
+void WeatherPlayer::armRetryTimer()
+{
+    m_retryTimer.reset();
+    if (!m_retryDue || !m_started)
+        return;
+    m_retryTimer.setDelay(double(std::max<qint64>(*m_retryDue - platform::Clock::monotonicMs(), 1)));
+    m_retryTimer.start();
+}
+
+void WeatherPlayer::scheduleRetry()
+{
+    m_retryDelay = m_retryDelay > 0 ? std::min(m_retryDelay * 2, REFRESH_PERIOD) : RETRY_DELAY;
+    m_retryDue = platform::Clock::monotonicMs() + m_retryDelay;
+    armRetryTimer();
+}
+
+void WeatherPlayer::clearRetry()
+{
+    m_retryDelay = 0;
+    m_retryDue.reset();
+    m_retryTimer.reset();
 }
 
 void WeatherPlayer::armRefreshTimer(qint64 delay)
@@ -249,13 +294,18 @@ void WeatherPlayer::getWeather(const std::optional<LocationVO> &location)
     }
     if (trace)
         log->tracemsg(this, op, elapsed + QStringLiteral(" since last refresh, updating "));
-    if (!makeWeatherService())
+    fetch(location);
+}
+
+void WeatherPlayer::fetch(const std::optional<LocationVO> &location)
+{
+    if (!location || !makeWeatherService())
         return;
     showError(QString(), false);
-    m_lastRefreshTime = now;
+    m_lastRefreshTime = platform::Clock::monotonicMs();
     setLoading(true);
-    if (trace)
-        log->tracemsg(this, op, QStringLiteral("loading weather"));
+    if (log->isTrace())
+        log->tracemsg(this, QStringLiteral("getWeather"), QStringLiteral("loading weather"));
     m_weatherService->getWeater(location);
 }
 
@@ -285,19 +335,26 @@ void WeatherPlayer::onWeatherLoaded(const WeatherEvent &event)
     if (log->isTrace())
         log->tracemsg(this, QStringLiteral("onWeatherLoaded"),
                       QStringLiteral("weather: ") + (event.weather ? event.weather->toString() : QStringLiteral("null")));
-    setWeather(event.weather);
     setLoading(false);
-    if (!event.weather)
+    if (event.weather) {
+        clearRetry();
+        setWeather(event.weather);
+        return;
+    }
+    if (!m_weather)
         showError(WEATHER_NOT_FOUND, true);
+    scheduleRetry();
 }
 
 void WeatherPlayer::onWeatherFault(const platform::HttpFault &fault)
 {
     if (log->isTrace())
         log->tracemsg(this, QStringLiteral("onWeatherFault"), fault.text());
-    setWeather(std::nullopt);
     setLoading(false);
-    showError(fault.text(), true);
+    // The forecast on screen is better than an error until one comes.
+    if (!m_weather)
+        showError(fault.text(), true);
+    scheduleRetry();
 }
 
 void WeatherPlayer::setLoading(bool loading)

@@ -28,6 +28,10 @@ namespace tolmaren::creative::player::content::element::view {
 // the weather service at most once every three hours (at the record's
 // location change, at each start and when the refresh timer fires, each
 // under that rule), shown in the record's title and content text formats.
+// A fetch that brings no weather (a fault, or an answer without one) is
+// tried again while the element plays, RETRY_DELAY after it and then twice
+// as long each time up to the period; a forecast shown before stays on
+// screen meanwhile.
 // The show flags and the temperature type choose the labels shown. The
 // skin reads everything from the notifying properties below.
 class WeatherPlayer : public tolmaren::creative::player::content::element::view::base::CreativePlayer
@@ -65,6 +69,9 @@ public:
     // The refresh delay once a period is over already (a fetch that could
     // not begin): this long rather than never or at once.
     static constexpr qint64 MIN_REFRESH_DELAY = 60000;
+    // The first retry after a failed fetch; each further one waits twice
+    // as long, at most REFRESH_PERIOD.
+    static constexpr qint64 RETRY_DELAY = 60000;
     static inline const QString WEATHER_NOT_FOUND = QStringLiteral("Weather not found");
     // Temperature kinds: Celsius, Fahrenheit, both.
     static constexpr const char *CELSIUS = "c";
@@ -113,6 +120,9 @@ public:
     // first), and the refresh timer.
     std::optional<qint64> lastRefreshTime() const { return m_lastRefreshTime; }
     const platform::Timer &refreshTimer() const { return m_refreshTimer; }
+    // The retry of a failed fetch: its timer, and its delay (0 when none is due).
+    const platform::Timer &retryTimer() const { return m_retryTimer; }
+    qint64 retryDelay() const { return m_retryDelay; }
     webapis::core::weather::WeatherService *weatherService() const { return m_weatherService; }
 
     // The kind of a record's temperature type: "c" or "f" for a text naming
@@ -134,8 +144,13 @@ protected:
     void onWeatherLoaded(const webapis::core::weather::WeatherEvent &event);
     void onWeatherFault(const platform::HttpFault &fault);
     void onRefreshTimerComplete();
+    void onRetryTimerComplete();
 
 private:
+    void fetch(const std::optional<LocationVO> &location);
+    void scheduleRetry();
+    void armRetryTimer();
+    void clearRetry();
     void updateClimateElement();
     void applyFormats(const model::WeatherPlayerVO &record);
     bool makeWeatherService();
@@ -157,6 +172,11 @@ private:
     std::optional<qint64> m_lastRefreshTime;
     platform::Timer m_refreshTimer;
     bool m_refreshTimerMade = false;
+    bool m_started = false;
+    platform::Timer m_retryTimer;
+    qint64 m_retryDelay = 0;
+    // When the pending retry falls due, on the monotonic clock.
+    std::optional<qint64> m_retryDue;
     QString m_errorText;
     bool m_errorShown = false;
     QPointer<platform::PictureLoader> m_pictureLoader;

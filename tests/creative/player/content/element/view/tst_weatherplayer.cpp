@@ -15,6 +15,7 @@
 
 #include <QQuickItem>
 #include <QSettings>
+#include <QTcpServer>
 #include <QUrlQuery>
 
 using tolmaren::creative::player::content::element::model::WeatherPlayerVO;
@@ -49,6 +50,14 @@ const char *RECORD = R"({"objectType":"::WeatherPlayerVO","left":0,"top":0,"widt
     "showClouds":true,"showHumidity":true,"showVisibility":false,"temperatureType":"C",
     "textFormatForTitle":{"fontSize":30,"textColor":16777215,"fontWeight":"bold"},
     "textFormatForContent":{"fontSize":20,"textColor":16776960}})";
+
+// A loopback port that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
 
 std::shared_ptr<WeatherPlayerVO> recordOf(const char *json)
 {
@@ -203,8 +212,8 @@ private slots:
         QCOMPARE(service.requestCount(FEED), 3);
     }
 
-    // Every failure ends the loading state with its text; none is retried
-    // before the period has passed, across stops and starts.
+    // Every failure ends the loading state with its text, and is tried
+    // again a minute later.
     void faultsEndTheFetch_data()
     {
         QTest::addColumn<QString>("kind");
@@ -254,21 +263,81 @@ private slots:
         QCOMPARE(label->property("textFormat").toInt(), int(Qt::PlainText));
         QVERIFY(!f.part("contentWeather")->isVisible());
 
-        // Exactly one period after the failed fetch began: no retry yet.
-        f.player->stop();
-        clock.advance(*f.player->lastRefreshTime() + PERIOD - clock.now());
-        f.player->start();
+        // The retry a minute after the failure clears the error.
+        QCOMPARE(f.player->retryDelay(), WeatherPlayer::RETRY_DELAY);
+        clock.advance(WeatherPlayer::RETRY_DELAY - 1);
         QVERIFY(!f.player->loading());
-        QVERIFY(f.player->errorShown());
-
-        // Once the period is over, the next fetch clears the error.
         service.setAnswer(FEED, FakeService::Answer::ok(forecast(service.url(ICON)), "application/xml"));
-        clock.advance(2);
+        clock.advance(1);
         QVERIFY(f.player->loading());
         QVERIFY(!f.player->errorShown());
         QVERIFY(f.waitIdle());
         QVERIFY(f.player->hasWeather());
+        QCOMPARE(f.player->retryDelay(), qint64(0));
         QCOMPARE(service.requestCount(FEED), 2);
+    }
+
+    // A boot before the network is up: the fetch is refused, tried again
+    // after 60 s, 120 s, ... up to the period, and the forecast comes once
+    // the service answers. A failed refresh keeps that forecast on screen;
+    // a retry that falls due while the element is stopped comes at its start.
+    void retriesAFailedFetch()
+    {
+        VirtualClock clock;
+        const QString hostSetting = QString::fromLatin1(YahooWeatherService::HOST_SETTING);
+        Platform::settings().setValue(hostSetting, QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
+        Fixture f;
+        f.settle(clock);
+        f.player->start();
+        QVERIFY(f.waitIdle());
+        QVERIFY(f.player->errorShown());
+        QVERIFY(!f.player->hasWeather());
+        for (qint64 expected = WeatherPlayer::RETRY_DELAY; expected < PERIOD; expected = std::min(expected * 2, PERIOD)) {
+            QCOMPARE(f.player->retryDelay(), expected);
+            QVERIFY(f.player->retryTimer().running());
+            clock.advance(expected - 1);
+            QVERIFY(!f.player->loading());
+            clock.advance(1);
+            QVERIFY(f.player->loading());
+            QVERIFY(f.waitIdle());
+            QVERIFY(f.player->errorShown());
+        }
+        QCOMPARE(f.player->retryDelay(), PERIOD);
+
+        Platform::settings().setValue(hostSetting, service.url("/"));
+        clock.advance(PERIOD);
+        QVERIFY(f.player->loading());
+        QVERIFY(f.waitIdle());
+        QVERIFY(f.player->hasWeather());
+        QVERIFY(!f.player->errorShown());
+        QCOMPARE(f.player->retryDelay(), qint64(0));
+        QVERIFY(!f.player->retryTimer().running());
+        QCOMPARE(service.requestCount(FEED), 1);
+
+        // The next refresh fails: the forecast stays, without an error.
+        service.setAnswer(FEED, FakeService::Answer::withStatus(503, "busy"));
+        clock.advance(f.player->refreshTimer().delay());
+        QVERIFY(f.player->loading());
+        QVERIFY(f.waitIdle());
+        QCOMPARE(service.requestCount(FEED), 2);
+        QVERIFY(f.player->hasWeather());
+        QCOMPARE(f.player->city(), QStringLiteral("Sunnyvale, CA"));
+        QVERIFY(!f.player->errorShown());
+        QVERIFY(!f.part("lbError")->isVisible());
+        QCOMPARE(f.player->retryDelay(), WeatherPlayer::RETRY_DELAY);
+
+        // Stopped when the retry falls due: it comes at the next start.
+        f.player->stop();
+        QVERIFY(!f.player->retryTimer().running());
+        service.setAnswer(FEED, FakeService::Answer::ok(forecast(service.url(ICON), "Yahoo! Weather - Oslo, NO"), "application/xml"));
+        clock.advance(2 * WeatherPlayer::RETRY_DELAY);
+        QVERIFY(!f.player->loading());
+        f.player->start();
+        QVERIFY(f.player->loading());
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.player->city(), QStringLiteral("Oslo, NO"));
+        QCOMPARE(f.player->retryDelay(), qint64(0));
+        QCOMPARE(service.requestCount(FEED), 3);
     }
 
     // A location equal in all its fields sends nothing; a changed one waits
