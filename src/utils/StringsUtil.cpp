@@ -47,6 +47,32 @@ QString withoutBase64Symbols(QString s)
     return s;
 }
 
+// The DOM parser has no depth bound and takes minutes on a document nested
+// a few hundred thousand deep; a first pass of the stream reader refuses it
+// at once. Other faults are left to the parser, which reports them.
+void checkDepth(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    reader.setEntityExpansionLimit(ENTITY_EXPANSION_LIMIT);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > StringsUtil::MAX_XML_DEPTH)
+                throw std::runtime_error(QStringLiteral("XML error at line %1, column %2: elements nested deeper than %3 levels")
+                                             .arg(reader.lineNumber())
+                                             .arg(reader.columnNumber())
+                                             .arg(StringsUtil::MAX_XML_DEPTH)
+                                             .toStdString());
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::Invalid) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 QString StringsUtil::decodeXML(const QByteArray &bytes)
@@ -65,6 +91,7 @@ QDomDocument StringsUtil::parseXML(const QByteArray &bytes)
     if (start > 0)
         text.remove(0, start);
 
+    checkDepth(text);
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(true);
     reader.setEntityExpansionLimit(ENTITY_EXPANSION_LIMIT);

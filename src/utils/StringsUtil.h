@@ -12,9 +12,14 @@ namespace tolmaren::utils {
 class StringsUtil
 {
 public:
+    // Elements nest at most this deep in a document parseXML takes.
+    static constexpr int MAX_XML_DEPTH = 256;
+
     // Decodes the bytes by their declared encoding and parses them, with
     // namespaces. Throws std::runtime_error with the parser's error when the
-    // text is not well-formed. External entities and DTDs are never loaded.
+    // text is not well-formed or nests deeper than MAX_XML_DEPTH. External
+    // entities and DTDs are never loaded. Large answers take long: callers
+    // on the UI thread run it on the pool.
     static QDomDocument parseXML(const QByteArray &bytes);
     // The text parseXML parses; these three and stripHTML are the
     // platform's MarkupText.

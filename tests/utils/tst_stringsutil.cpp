@@ -109,6 +109,32 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, StringsUtil::parseXML(bytes));
     }
 
+    // Deeper than the bound is malformed, and refused without building it.
+    void nestingIsBounded_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("parses");
+        QTest::newRow("at the bound") << StringsUtil::MAX_XML_DEPTH << true;
+        QTest::newRow("one deeper") << StringsUtil::MAX_XML_DEPTH + 1 << false;
+        QTest::newRow("300,000 deep") << 300000 << false;
+    }
+    void nestingIsBounded()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, parses);
+        const QByteArray bytes = QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+        if (parses) {
+            QCOMPARE(StringsUtil::parseXML(bytes).documentElement().tagName(), QStringLiteral("a"));
+            return;
+        }
+        try {
+            StringsUtil::parseXML(bytes);
+            QFAIL("parsed");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("nested deeper than 256 levels")), e.what());
+        }
+    }
+
     void externalEntitiesStayOut()
     {
         QTemporaryFile secret;

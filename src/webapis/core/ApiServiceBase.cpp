@@ -41,6 +41,7 @@ void ApiServiceBase::cancel()
         if (call)
             call->cancel();
     }
+    m_parses.clear();
 }
 
 int ApiServiceBase::pendingCount() const
@@ -48,7 +49,7 @@ int ApiServiceBase::pendingCount() const
     int n = 0;
     for (const QPointer<HttpCall> &call : m_calls)
         n += (call && call->pending()) ? 1 : 0;
-    return n;
+    return n + m_parses.pending();
 }
 
 QString ApiServiceBase::maskAddress(const QString &address, const QStringList &secretNames)
@@ -82,6 +83,20 @@ void ApiServiceBase::send(const QStringList &secretNames)
 
 void ApiServiceBase::handleResponse(const HttpResponse &response)
 {
+    if (m_service.resultFormat != ResultFormat::Xml) {
+        takeAnswer(response, QVariant(response.text()), QString());
+        return;
+    }
+    // A large or hostile document takes long to read: not on the UI thread.
+    const QByteArray body = response.body;
+    m_parses.run([body] { return QVariant::fromValue(utils::StringsUtil::parseXML(body)); },
+                 [this, response](const platform::PoolQueue<QVariant>::Outcome &outcome) {
+                     takeAnswer(response, outcome.value, outcome.error);
+                 });
+}
+
+void ApiServiceBase::takeAnswer(const HttpResponse &response, const std::optional<QVariant> &decoded, const QString &unreadable)
+{
     // Edge of the reply: nothing may reach the event loop.
     const std::shared_ptr<log::ILogger> log = m_log;
     const QPointer<ApiServiceBase> self(this);
@@ -89,20 +104,11 @@ void ApiServiceBase::handleResponse(const HttpResponse &response)
     QString failure;
     bool answerError = false;
     try {
-        QVariant decoded;
-        if (m_service.resultFormat == ResultFormat::Xml) {
-            try {
-                decoded = QVariant::fromValue(utils::StringsUtil::parseXML(response.body));
-            } catch (const std::exception &e) {
-                const HttpFault fault = HttpFault::inputOutput(response.url, QStringLiteral("answer is not XML: ") + QString::fromUtf8(e.what()),
-                                                               response.status);
-                handleFault(fault);
-                return;
-            }
-        } else {
-            decoded = response.text();
+        if (!decoded) {
+            handleFault(HttpFault::inputOutput(response.url, QStringLiteral("answer is not XML: ") + unreadable, response.status));
+            return;
         }
-        onServiceResult(decoded);
+        onServiceResult(*decoded);
         return;
     } catch (const AnswerError &e) {
         failure = QString::fromUtf8(e.what());

@@ -2,6 +2,7 @@
 
 #include "platform/HttpFault.h"
 #include "platform/HttpRequest.h"
+#include "platform/PoolQueue.h"
 
 #include <QList>
 #include <QObject>
@@ -26,7 +27,9 @@ namespace tolmaren::webapis::core {
 // onServiceResult(), and each failure to onServiceFault(). The base
 // handlers announce result() and fault(); derived services call them first.
 // Nothing a handler throws leaves the reply: it is logged, and an
-// AnswerError is announced as a fault. Pending requests die with the service or with cancel().
+// AnswerError is announced as a fault. XML answers are parsed on the pool
+// and taken in the order they arrived. Pending requests and parses die with
+// the service or with cancel().
 class ApiServiceBase : public QObject
 {
     Q_OBJECT
@@ -48,6 +51,7 @@ public:
 
     // Silences every pending request; nothing is announced for them.
     void cancel();
+    // Requests in flight and answers being parsed.
     int pendingCount() const;
 
     // Any "name=value" query parameter of these names shows as "name=****".
@@ -76,10 +80,12 @@ protected:
 
 private:
     void handleResponse(const platform::HttpResponse &response);
+    void takeAnswer(const platform::HttpResponse &response, const std::optional<QVariant> &decoded, const QString &unreadable);
     void handleFault(const platform::HttpFault &fault);
 
     Service m_service;
     QList<QPointer<platform::HttpCall>> m_calls;
+    platform::PoolQueue<QVariant> m_parses{this};
     int debugId;
 };
 

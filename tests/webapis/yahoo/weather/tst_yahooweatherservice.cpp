@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
+#include "support/EventLoopWait.h"
 #include "support/LogCapture.h"
+#include "support/StallWatch.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "support/VirtualClock.h"
@@ -20,6 +22,7 @@ using tolmaren::platform::HttpFault;
 using tolmaren::platform::Platform;
 using tolmaren::test::FakeService;
 using tolmaren::test::LogCapture;
+using tolmaren::test::StallWatch;
 using tolmaren::test::TempUserFolder;
 using tolmaren::test::VirtualClock;
 using tolmaren::webapis::core::ApiFactoryProvider;
@@ -254,6 +257,26 @@ private slots:
         QCOMPARE(events.faults.first().status, status);
         QVERIFY(!events.faults.first().text().isEmpty());
         QVERIFY2(log.contains(logged), qPrintable(log.lines().join('\n')));
+        QCOMPARE(weather.pendingCount(), 0);
+    }
+
+    // An answer nested 300,000 deep is a malformed answer, found off the UI
+    // thread: the event loop keeps turning meanwhile.
+    void deepAnswerLeavesTheUiThreadFree()
+    {
+        constexpr int depth = 300000;
+        service.setAnswer(FEED_PATH, FakeService::Answer::ok("<?xml version=\"1.0\"?><rss><channel>" + QByteArray("<item>").repeated(depth)
+                                                                 + QByteArray("</item>").repeated(depth) + "</channel></rss>",
+                                                             "text/xml"));
+        YahooWeatherService weather;
+        Events events(weather);
+        StallWatch watch;
+        weather.getWeater(place(QStringLiteral("1")));
+        QVERIFY(tolmaren::test::waitUntil([&] { return !events.order.isEmpty(); }, IO_WAIT));
+        QCOMPARE(events.order, QStringList{"fault"});
+        QVERIFY2(events.faults.first().text().contains(QStringLiteral("nested deeper than 256 levels")),
+                 qPrintable(events.faults.first().text()));
+        QVERIFY2(watch.longestMs() < 100, qPrintable(QString::number(watch.longestMs())));
         QCOMPARE(weather.pendingCount(), 0);
     }
 

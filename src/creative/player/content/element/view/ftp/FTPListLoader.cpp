@@ -119,7 +119,8 @@ double FTPListLoader::readNumber(const QString &text)
 }
 
 std::vector<FTPListLoader::ListedFile> FTPListLoader::decodeList(const QByteArray &answer,
-                                                                  const std::optional<QRegularExpression> &matcher)
+                                                                  const std::optional<QRegularExpression> &matcher,
+                                                                  qsizetype *dropped)
 {
     QDomDocument doc;
     try {
@@ -143,6 +144,11 @@ std::vector<FTPListLoader::ListedFile> FTPListLoader::decodeList(const QByteArra
         f.name = textOf(e);
         if (matcher && !matcher->match(f.name).hasMatch())
             continue;
+        if (qsizetype(files.size()) >= MAX_FILES) {
+            if (dropped)
+                ++*dropped;
+            continue;
+        }
         f.modifiedMs = e.hasAttribute(QStringLiteral("modified")) ? readNumber(e.attribute(QStringLiteral("modified")))
                                                                   : std::numeric_limits<double>::quiet_NaN();
         if (std::isnan(f.modifiedMs))
@@ -272,7 +278,22 @@ void FTPListLoader::onListResult()
 {
     m_listCall = nullptr;
     const QByteArray body = std::exchange(m_listBody, QByteArray());
+    // Read on the pool: a large or hostile list takes long. The matcher is
+    // made there, so that no expression is shared between threads.
+    const std::optional<QString> pattern = m_filePattern;
+    m_listDecode.run(
+        [body, pattern] {
+            DecodedList decoded;
+            decoded.files = decodeList(body, patternToMatcher(pattern), &decoded.dropped);
+            return decoded;
+        },
+        [this](const platform::PoolQueue<DecodedList>::Outcome &outcome) {
+            guarded(QStringLiteral("onLoadListComplete"), [&] { onListDecoded(outcome); });
+        });
+}
 
+void FTPListLoader::onListDecoded(const platform::PoolQueue<DecodedList>::Outcome &outcome)
+{
     const FileList old = m_fileList;
     m_fileList.clear();
     m_listError.reset();
@@ -281,8 +302,15 @@ void FTPListLoader::onListResult()
         byUrl.insert(record->url(), record);
 
     bool updated = false;
-    try {
-        for (const ListedFile &f : decodeList(body, m_matcher)) {
+    if (!outcome.value) {
+        m_listError = QStringLiteral("error: ") + scrub(outcome.error);
+    } else {
+        if (outcome.value->dropped > 0)
+            m_log->warn(this, QStringLiteral("onLoadListComplete"),
+                        QStringLiteral("the list names %1 files more than the %2 kept; they are left out")
+                            .arg(outcome.value->dropped)
+                            .arg(MAX_FILES));
+        for (const ListedFile &f : outcome.value->files) {
             auto record = std::make_shared<FTPData>(f.name, m_host, m_path, m_user, m_password, f.modifiedMs, f.size);
             const std::shared_ptr<FTPData> previous = byUrl.value(record->url());
             if (!previous || previous->error() || previous->isModified(*record)) {
@@ -294,8 +322,6 @@ void FTPListLoader::onListResult()
                 m_fileList.append(previous);
             }
         }
-    } catch (const ListError &e) {
-        m_listError = QStringLiteral("error: ") + scrub(e.text());
     }
 
     if (m_listError) {
@@ -433,6 +459,7 @@ void FTPListLoader::abortLoading()
         call->cancel();
     m_listCall = nullptr;
     m_listBody.clear();
+    m_listDecode.clear();
 }
 
 void FTPListLoader::abortFileLoading()

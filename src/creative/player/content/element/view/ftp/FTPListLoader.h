@@ -3,6 +3,7 @@
 #include "creative/player/content/element/view/ftp/FTPData.h"
 #include "creative/player/content/element/view/ftp/FtpLoaderEvent.h"
 #include "platform/HttpCall.h"
+#include "platform/PoolQueue.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,6 +32,7 @@ namespace tolmaren::creative::player::content::element::view::ftp {
 // the folder's list, keeps the names that match the pattern, merges it with
 // the list it holds (unchanged files keep their pictures) and fetches the
 // pictures one at a time in list order. Outcomes arrive as loaderEvent().
+// A list answer is read on the pool; at most MAX_FILES of its files are kept.
 // Passwords go on the wire only (Base64 in the field `p`): log lines and
 // failure texts never carry them, nor user names or password digests.
 class FTPListLoader : public QObject
@@ -40,6 +42,8 @@ class FTPListLoader : public QObject
 public:
     static inline const QString PROXY_FTP_LIST = QStringLiteral("/media/ftpList");
     static inline const QString PROXY_FTP_FILE = QStringLiteral("/media/ftp");
+    // Files of a list answer beyond this many (after the pattern) are dropped.
+    static constexpr qsizetype MAX_FILES = 1000;
 
     // Thrown by decodeList(); the text is the reason without "error: ".
     class ListError : public std::runtime_error
@@ -82,7 +86,8 @@ public:
     int fileCount() const { return int(m_fileList.size()); }
     const std::optional<QString> &listError() const { return m_listError; }
     std::shared_ptr<FTPData> fileInProgress() const { return m_fileInProgress; }
-    bool listLoadInProgress() const { return bool(m_listCall); }
+    // From the request until its answer is read.
+    bool listLoadInProgress() const { return bool(m_listCall) || m_listDecode.pending() > 0; }
 
     void loadFileList();
     void loadFileData();
@@ -94,9 +99,11 @@ public:
 
     // The pattern as a regular expression; none for an empty pattern.
     static std::optional<QRegularExpression> patternToMatcher(const std::optional<QString> &pattern);
-    // The files of a list answer that the matcher keeps, in document order;
-    // throws ListError for a refused answer.
-    static std::vector<ListedFile> decodeList(const QByteArray &answer, const std::optional<QRegularExpression> &matcher);
+    // The files of a list answer that the matcher keeps, in document order,
+    // the first MAX_FILES of them (dropped counts the rest); throws ListError
+    // for a refused answer.
+    static std::vector<ListedFile> decodeList(const QByteArray &answer, const std::optional<QRegularExpression> &matcher,
+                                              qsizetype *dropped = nullptr);
     // A decimal literal read from the start of the text after white space,
     // up to the first character that cannot continue it; NaN without one.
     static double readNumber(const QString &text);
@@ -110,7 +117,12 @@ private:
     // The text with the password in every form it is sent in replaced.
     QString scrub(const QString &text) const;
     void onListData(const QByteArray &chunk);
+    struct DecodedList {
+        std::vector<ListedFile> files;
+        qsizetype dropped = 0;
+    };
     void onListResult();
+    void onListDecoded(const platform::PoolQueue<DecodedList>::Outcome &outcome);
     void onListFault(const platform::HttpFault &fault);
     void onFileData(const QByteArray &chunk);
     void onFileResult();
@@ -131,6 +143,7 @@ private:
     std::optional<QString> m_listError;
     QPointer<platform::HttpCall> m_listCall;
     QByteArray m_listBody;
+    platform::PoolQueue<DecodedList> m_listDecode{this};
     QPointer<platform::HttpCall> m_fileCall;
     std::shared_ptr<FTPData> m_fileInProgress;
     QByteArray m_fileBody;

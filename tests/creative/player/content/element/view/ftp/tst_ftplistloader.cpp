@@ -1,6 +1,8 @@
 #include "creative/player/content/element/view/ftp/FTPListLoader.h"
 #include "manager/ServerManager.h"
+#include "support/EventLoopWait.h"
 #include "support/LogCapture.h"
+#include "support/StallWatch.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"
@@ -366,6 +368,28 @@ private slots:
         QVERIFY(!loader.listLoadInProgress());
         for (const auto &e : events.all)
             QVERIFY(!(e.sourceEvent ? e.sourceEvent->text : QString()).contains(PASSWORD.toUtf8().toBase64()));
+    }
+
+    // A list nested 300,000 deep is refused as malformed, found off the UI
+    // thread: the event loop keeps turning meanwhile.
+    void deepListLeavesTheUiThreadFree()
+    {
+        constexpr int depth = 300000;
+        service.setAnswer(LIST, FakeService::Answer::ok("<?xml version=\"1.0\"?><files>" + QByteArray("<file>").repeated(depth)
+                                                            + QByteArray("</file>").repeated(depth) + "</files>",
+                                                        "text/xml"));
+        LogCapture logs;
+        FTPListLoader loader("h", "d", USER, PASSWORD, std::nullopt);
+        Events events(loader);
+        tolmaren::test::StallWatch watch;
+        loader.loadFileList();
+        QVERIFY(tolmaren::test::waitUntil([&] { return events.count(FtpLoaderEvent::LIST_LOAD_ERROR) == 1; }, IO_WAIT));
+        QVERIFY(!loader.listLoadInProgress());
+        const QString text = events.ofType(FtpLoaderEvent::LIST_LOAD_ERROR).first().text().value_or(QString());
+        QVERIFY2(text.contains(QStringLiteral("nested deeper than 256 levels")), qPrintable(text));
+        QVERIFY(logs.contains(QStringLiteral("nested deeper than 256 levels")));
+        QVERIFY2(watch.longestMs() < 100, qPrintable(QString::number(watch.longestMs())));
+        QCOMPARE(loader.fileCount(), 0);
     }
 
     void fetchFailuresKeepTheChainGoing()
