@@ -211,6 +211,31 @@ QVariant CacheUtil::loadObjectFromFile(const QString &key)
     return QVariant();
 }
 
+QByteArray CacheUtil::loadBytesFromFile(const QString &key)
+{
+    if (!isCached(key))
+        return {};
+    QFile file(filePathForKey(key));
+    if (!file.open(QIODevice::ReadOnly)) {
+        logger()->error(nullptr, QStringLiteral("loadBytesFromFile"),
+                        QStringLiteral("could not read ") + fileNameForKey(key) + QStringLiteral(": ") + file.errorString());
+        return {};
+    }
+    return file.readAll();
+}
+
+bool CacheUtil::removeFile(const QString &key)
+{
+    const QString path = filePathForKey(key);
+    const qint64 size = QFileInfo(path).size();
+    if (!QFile::remove(path))
+        return false;
+    Tally &t = tally();
+    if (t.bytes >= 0)
+        t.bytes = std::max<qint64>(t.bytes - size, 0);
+    return true;
+}
+
 std::unique_ptr<platform::DownloadSink> CacheUtil::createFileWriter(const QString &key)
 {
     return std::make_unique<CacheFileWriter>(key);

@@ -42,6 +42,11 @@ public:
     // The object stored under the key, or an invalid value. An entry that
     // cannot be read back is deleted.
     static QVariant loadObjectFromFile(const QString &key);
+    // The bytes stored under the key; empty when caching is off, the key is
+    // not cached or its file cannot be read.
+    static QByteArray loadBytesFromFile(const QString &key);
+    // Deletes the key's file; false when there was none to delete.
+    static bool removeFile(const QString &key);
     static bool isCached(const QString &key);
     // Deletes the key's file; false when there was none (or caching is off).
     static bool removeCachedFile(const QString &key);

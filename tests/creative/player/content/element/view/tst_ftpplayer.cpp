@@ -11,7 +11,9 @@
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 #include "support/VirtualClock.h"
+#include "utils/CacheUtil.h"
 
+#include <QDir>
 #include <QQuickItem>
 
 using tolmaren::creative::player::content::element::model::FtpPlayerVO;
@@ -24,6 +26,7 @@ using tolmaren::test::FtpProxyScript;
 using tolmaren::test::OffscreenWindow;
 using tolmaren::test::TempUserFolder;
 using tolmaren::test::VirtualClock;
+using tolmaren::utils::CacheUtil;
 
 namespace {
 constexpr int IO_WAIT = 15000;
@@ -171,6 +174,62 @@ private slots:
         f.player->start();
         clock.advance(5000 + FADE);
         QCOMPARE(f.shown(), QStringLiteral("c.png"));
+    }
+
+    // A folder far larger than what the gallery holds: the pictures are
+    // fetched a window ahead of the one shown, one request at a time, and
+    // held in the file cache (in memory while it is off);
+    // every picture still shows in its turn.
+    void manyFilesHoldAFewPictures_data()
+    {
+        QTest::addColumn<bool>("cache");
+        QTest::newRow("file cache on") << true;
+        QTest::newRow("file cache off") << false;
+    }
+    void manyFilesHoldAFewPictures()
+    {
+        QFETCH(bool, cache);
+        CacheUtil::setSwitchSource([cache] { return cache; });
+        const int held = tolmaren::creative::player::content::element::view::ftp::FTPListLoader::MAX_HELD;
+        VirtualClock clock;
+        constexpr int files = 30;
+        QStringList names;
+        QList<QByteArray> entries;
+        for (int i = 0; i < files; ++i) {
+            names.append(QStringLiteral("f%1.png").arg(i, 2, 10, QLatin1Char('0')));
+            entries.append(proxy->addFile(names.last(), tolmaren::test::pictureBytes(QColor::fromHsv(i * 12, 255, 255))));
+        }
+        proxy->setList(entries);
+        Fixture f(recordOf(PASSWORD, 60000, 1000));
+        FtpImageDisplay *d = f.display();
+        const auto holding = [&] {
+            int pictures = 0;
+            int inMemory = 0;
+            for (const auto &record : d->loader()->fileList()) {
+                pictures += record->hasPicture() ? 1 : 0;
+                inMemory += record->holdsBytes() ? 1 : 0;
+            }
+            const int onDisk = int(QDir(CacheUtil::cacheFolder()).entryList(QDir::Files).size());
+            return pictures <= held && inMemory <= (cache ? 0 : held) && onDisk <= (cache ? held : 0);
+        };
+        const auto settled = [&] { return !d->loader()->fileInProgress() && service.waitingCount() == 0; };
+        f.player->start();
+        QVERIFY(waitUntil([&] { return d->isLoadRoundComplete() && settled(); }));
+        QCOMPARE(proxy->fileRequests(), held);
+        QVERIFY(holding());
+
+        clock.advance(2 * FADE);
+        QCOMPARE(f.shown(), names.first());
+        for (int step = 1; step <= files + 5; ++step) {
+            clock.advance(1000 + FADE);
+            QCOMPARE(f.shown(), names.at(step % files));
+            QVERIFY(waitUntil(settled));
+            QVERIFY(holding());
+            QCOMPARE(proxy->fileRequests(), held + step);
+            clock.advance(FADE);
+        }
+        QCOMPARE(d->errorText(), QString());
+        CacheUtil::setSwitchSource(nullptr);
     }
 
     // A folder of one picture: it fades in once and stays.

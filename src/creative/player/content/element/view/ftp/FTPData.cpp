@@ -1,8 +1,10 @@
 #include "creative/player/content/element/view/ftp/FTPData.h"
 
+#include "utils/CacheUtil.h"
 #include "utils/ValueReadings.h"
 
 #include <QCryptographicHash>
+#include <QUuid>
 
 namespace tolmaren::creative::player::content::element::view::ftp {
 
@@ -17,7 +19,30 @@ FTPData::FTPData(const QString &fileName, const QString &host, const QString &pa
     , m_url(folderIdentity(user, password, host, path) + QLatin1Char('/') + fileName)
     , m_modifiedMs(modifiedMs)
     , m_bytesAvailable(utils::ValueReadings::toInt32(size))
+    // Two loaders of one folder, or a file listed again, never share a file.
+    , m_cacheKey(QStringLiteral("ftp:") + m_url + QLatin1Char('#') + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+}
+
+FTPData::~FTPData()
+{
+    if (m_stored)
+        utils::CacheUtil::removeFile(m_cacheKey);
+}
+
+QByteArray FTPData::data() const
+{
+    return m_stored ? utils::CacheUtil::loadBytesFromFile(m_cacheKey) : m_data;
+}
+
+void FTPData::release()
+{
+    if (m_stored)
+        utils::CacheUtil::removeFile(m_cacheKey);
+    m_stored = false;
+    m_data.clear();
+    m_fetched = false;
+    setBytesLoaded(0);
 }
 
 QString FTPData::folderIdentity(const QString &user, const QString &password, const QString &host,
@@ -54,11 +79,13 @@ void FTPData::setBytesLoaded(qint32 value)
 
 void FTPData::setData(const QByteArray &value)
 {
-    if (value == m_data)
-        return;
-    const QByteArray old = m_data;
-    m_data = value;
-    emit propertyChange(QStringLiteral("data"), old, value);
+    const bool had = hasPicture();
+    if (m_stored)
+        utils::CacheUtil::removeFile(m_cacheKey);
+    m_stored = !value.isEmpty() && utils::CacheUtil::cacheBytesToFile(value, m_cacheKey);
+    m_data = m_stored ? QByteArray() : value;
+    if (had || !value.isEmpty())
+        emit propertyChange(QStringLiteral("data"), QVariant(), value);
 }
 
 void FTPData::setError(const std::optional<QString> &value)

@@ -340,6 +340,7 @@ void FTPListLoader::onListDecoded(const platform::PoolQueue<DecodedList>::Outcom
     for (qsizetype i = 0; !listUpdated && i < old.size(); ++i)
         listUpdated = old.at(i) != m_fileList.at(i);
 
+    releaseOutsideWindow();
     FtpLoaderEvent event(FtpLoaderEvent::LIST_LOAD_COMPLETE);
     event.listUpdated = listUpdated;
     const QPointer<FTPListLoader> self(this);
@@ -348,12 +349,41 @@ void FTPListLoader::onListDecoded(const platform::PoolQueue<DecodedList>::Outcom
         loadFileData();
 }
 
+bool FTPListLoader::inWindow(qsizetype index) const
+{
+    const qsizetype count = m_fileList.size();
+    const qsizetype anchor = count > 0 ? std::clamp<qsizetype>(m_anchor, 0, count - 1) : 0;
+    return (index - anchor + count) % std::max<qsizetype>(count, 1) < MAX_HELD;
+}
+
 std::shared_ptr<FTPData> FTPListLoader::getNextLoadData() const
 {
-    for (const auto &record : m_fileList)
+    const qsizetype count = m_fileList.size();
+    const qsizetype anchor = count > 0 ? std::clamp<qsizetype>(m_anchor, 0, count - 1) : 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(count, MAX_HELD); ++i) {
+        const std::shared_ptr<FTPData> &record = m_fileList.at((anchor + i) % count);
         if (!record->loadComplete() && !record->error() && !record->fetched())
             return record;
+    }
     return nullptr;
+}
+
+void FTPListLoader::setFetchAnchor(int index)
+{
+    if (index < 0 || index == m_anchor)
+        return;
+    m_anchor = index;
+    releaseOutsideWindow();
+    loadFileData();
+}
+
+void FTPListLoader::releaseOutsideWindow()
+{
+    for (qsizetype i = 0; i < m_fileList.size(); ++i) {
+        const std::shared_ptr<FTPData> &record = m_fileList.at(i);
+        if (!inWindow(i) && record->hasPicture() && record != m_fileInProgress)
+            record->release();
+    }
 }
 
 void FTPListLoader::loadFileData()
@@ -427,6 +457,9 @@ void FTPListLoader::onFileResult()
     record->setFetched();
     m_fileCall = nullptr;
     m_fileInProgress = nullptr;
+    // The window may have moved on while it loaded.
+    if (const qsizetype at = m_fileList.indexOf(record); at >= 0 && !inWindow(at))
+        record->release();
     FtpLoaderEvent event(FtpLoaderEvent::FILE_LOAD_COMPLETE);
     event.data = record;
     event.sourceEvent = FtpSourceEvent{FtpSourceEvent::COMPLETE, 0, 0, QString()};

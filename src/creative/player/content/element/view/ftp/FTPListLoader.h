@@ -33,6 +33,10 @@ namespace tolmaren::creative::player::content::element::view::ftp {
 // the list it holds (unchanged files keep their pictures) and fetches the
 // pictures one at a time in list order. Outcomes arrive as loaderEvent().
 // A list answer is read on the pool; at most MAX_FILES of its files are kept.
+// Only a window of the list holds pictures: from the position the gallery
+// shows (setFetchAnchor) on, MAX_HELD records, wrapping at the end; the
+// fetches stay inside it and records that fall out of it let go of their
+// pictures. A folder that fits in the window is fetched once.
 // Passwords go on the wire only (Base64 in the field `p`): log lines and
 // failure texts never carry them, nor user names or password digests.
 class FTPListLoader : public QObject
@@ -44,6 +48,8 @@ public:
     static inline const QString PROXY_FTP_FILE = QStringLiteral("/media/ftp");
     // Files of a list answer beyond this many (after the pattern) are dropped.
     static constexpr qsizetype MAX_FILES = 1000;
+    // Pictures held at once: in the file cache, or in memory while it is off.
+    static constexpr int MAX_HELD = 8;
 
     // Thrown by decodeList(); the text is the reason without "error: ".
     class ListError : public std::runtime_error
@@ -91,8 +97,13 @@ public:
 
     void loadFileList();
     void loadFileData();
-    // The first record that is neither complete, nor failed, nor fetched.
+    // The first record of the window that is neither complete, nor failed,
+    // nor fetched.
     std::shared_ptr<FTPData> getNextLoadData() const;
+    // The window starts at this position of the list (0 at first); records
+    // outside it let go of their pictures, and the fetches go on inside it.
+    void setFetchAnchor(int index);
+    int fetchAnchor() const { return m_anchor; }
     void abortLoading();
     void abortFileLoading();
     bool propetiesModified(const FTPListLoader *other) const;
@@ -127,6 +138,8 @@ private:
     void onFileData(const QByteArray &chunk);
     void onFileResult();
     void onFileFault(const QString &text, const QString &kind);
+    bool inWindow(qsizetype index) const;
+    void releaseOutsideWindow();
     void guarded(const QString &operation, const std::function<void()> &handler);
     void raise(const FtpLoaderEvent &event);
 
@@ -147,6 +160,7 @@ private:
     QPointer<platform::HttpCall> m_fileCall;
     std::shared_ptr<FTPData> m_fileInProgress;
     QByteArray m_fileBody;
+    int m_anchor = 0;
     int debugId;
 };
 

@@ -403,8 +403,16 @@ void FtpImageDisplay::suppressSwitching()
         m_image->setOpacity(1);
 }
 
-// The step to the next picture, as the fade in starts.
+// The step to the next picture, as the fade in starts; the loader's window
+// of held pictures follows it.
 void FtpImageDisplay::setItemIndex()
+{
+    stepIndex();
+    if (m_ftpLoader && m_currentIndex >= 0)
+        m_ftpLoader->setFetchAnchor(m_currentIndex);
+}
+
+void FtpImageDisplay::stepIndex()
 {
     const bool trace = m_log->isTrace();
     if (!m_ftpLoader || m_ftpLoader->fileList().isEmpty()) {
@@ -483,7 +491,18 @@ void FtpImageDisplay::showPicture(const std::shared_ptr<FTPData> &record)
     m_shownData = record;
     if (!m_image)
         return;
-    m_image->setSource(record->data());
+    const QByteArray bytes = record->data();
+    if (bytes.isEmpty()) {
+        // The file cache let go of it: fetched again, shown when it comes.
+        m_log->warn(this, QStringLiteral("showPicture"),
+                    QStringLiteral("picture of ") + record->fileName() + QStringLiteral(" is gone from the cache, loading it again"));
+        record->release();
+        clearPicture();
+        if (m_ftpLoader)
+            m_ftpLoader->loadFileData();
+        return;
+    }
+    m_image->setSource(bytes);
 }
 
 void FtpImageDisplay::clearPicture()

@@ -28,8 +28,10 @@ namespace tolmaren::creative::player::content::element::view::ftp {
 // It keeps one loader while the record's connection settings stay the same.
 // In the first load round (until every listed file was fetched once) it
 // shows what it loads and waits on pictures that have not arrived; after it
-// it skips them. Pictures are decoded by the image control, off the UI
-// thread, at the size they are shown. States: "normal", "loading", "error".
+// it skips them. The loader holds the pictures of a window of the list from
+// the one shown on, which moves with each step. Pictures are decoded by the
+// image control, off the UI thread, at the size they are shown. States:
+// "normal", "loading", "error".
 class FtpImageDisplay : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
@@ -110,6 +112,7 @@ private:
     void onReloadTimer();
     void switchImage();
     void setItemIndex();
+    void stepIndex();
     void suppressSwitching();
     void showPicture(const std::shared_ptr<FTPData> &record);
     void clearPicture();

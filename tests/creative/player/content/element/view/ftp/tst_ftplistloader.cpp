@@ -211,6 +211,28 @@ private slots:
         }
     }
 
+    // Files beyond the bound are left out of the list, with a warning.
+    void listIsBounded()
+    {
+        constexpr int extra = 5;
+        QList<QByteArray> entries;
+        for (int i = 0; i < FTPListLoader::MAX_FILES + extra; ++i)
+            entries.append(fileEntry(QStringLiteral("p%1.jpg").arg(i, 4, 10, QLatin1Char('0')), "1", "0"));
+        qsizetype dropped = 0;
+        QCOMPARE(qsizetype(FTPListLoader::decodeList(filesAnswer(entries), std::nullopt, &dropped).size()), FTPListLoader::MAX_FILES);
+        QCOMPARE(dropped, qsizetype(extra));
+
+        service.setAnswer(LIST, FakeService::Answer::ok(filesAnswer(entries), "text/xml"));
+        LogCapture logs;
+        FTPListLoader loader("h", "d", USER, PASSWORD, std::nullopt);
+        Events events(loader);
+        loader.loadFileList();
+        QVERIFY(events.waitFor(FtpLoaderEvent::LIST_LOAD_COMPLETE, 1));
+        QCOMPARE(loader.fileCount(), int(FTPListLoader::MAX_FILES));
+        QCOMPARE(loader.fileList().last()->fileName(), QStringLiteral("p0999.jpg"));
+        QVERIFY(logs.contains(QStringLiteral("the list names 5 files more than the 1000 kept; they are left out")));
+    }
+
     void identityAndChanges()
     {
         FTPListLoader loader("host", "dir", "u", "secret", QStringLiteral("*.jpg"));
