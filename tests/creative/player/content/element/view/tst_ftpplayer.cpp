@@ -176,6 +176,32 @@ private slots:
         QCOMPARE(f.shown(), QStringLiteral("c.png"));
     }
 
+    // At a switch the picture before is gone before the fade in starts:
+    // until the next one has decoded, nothing fades in.
+    void switchNeverShowsThePreviousPicture()
+    {
+        VirtualClock clock;
+        proxy->setList({proxy->addFile("a.png", tolmaren::test::pictureBytes(Qt::red)),
+                        proxy->addFile("b.png", tolmaren::test::pictureBytes(Qt::blue))});
+        Fixture f;
+        FtpImageDisplay *d = f.display();
+        f.player->start();
+        QVERIFY(waitUntil([&] { return d->isLoadRoundComplete(); }));
+        clock.advance(2 * FADE);
+        QVERIFY(f.shows(Qt::red));
+
+        clock.advance(5000 - 2 * FADE);
+        QVERIFY(d->switchImageSequence().isPlaying());
+        clock.advance(FADE);
+        QCOMPARE(f.shown(), QStringLiteral("b.png"));
+        QVERIFY(d->imageDisplay()->paintedRect().isEmpty());
+        clock.advance(FADE / 2);
+        QVERIFY(d->imageDisplay()->opacity() > 0.4);
+        QVERIFY(d->imageDisplay()->paintedRect().isEmpty());
+        clock.advance(FADE / 2);
+        QVERIFY(f.shows(Qt::blue));
+    }
+
     // A folder far larger than what the gallery holds: the pictures are
     // fetched a window ahead of the one shown, one request at a time, and
     // held in the file cache (in memory while it is off);

@@ -502,6 +502,8 @@ void FtpImageDisplay::showPicture(const std::shared_ptr<FTPData> &record)
             m_ftpLoader->loadFileData();
         return;
     }
+    // The picture before must not fade in again while this one decodes.
+    m_image->clear();
     m_image->setSource(bytes);
 }
 
