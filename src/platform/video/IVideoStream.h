@@ -31,6 +31,11 @@ public:
 
     // The clip's current time in seconds.
     virtual double time() const = 0;
+    // Pictures of the opening before this time (seconds) are not shown,
+    // until one at it comes or the stream is sent elsewhere by a seek; 0 or
+    // not-a-number shows them all. The start point of a clip whose first
+    // seek waits for its metadata.
+    virtual void showPicturesFrom(double) {}
 
     // The sound volume as a fraction, 1 being the full volume of the clip.
     virtual void setSoundVolume(double fraction) = 0;

@@ -24,6 +24,8 @@ const std::shared_ptr<log::ILogger> &logger()
 
 // Openings made again after a failure, per opening and per seek.
 constexpr int RETRIES = 1;
+// A picture this close before the time of showPicturesFrom() shows.
+constexpr qint64 EARLY_TOLERANCE_MS = 100;
 
 QUrl addressUrl(const QString &address)
 {
@@ -37,6 +39,14 @@ bool playable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file"));
+}
+
+// The source itself refused the clip (an HTTP status, a missing file, a
+// refused connection): another try would only ask again. GStreamer's own
+// passing failure is its "Internal data stream error".
+bool sourceRefused(QMediaPlayer::Error error, const QString &text)
+{
+    return error == QMediaPlayer::ResourceError && !text.contains(QLatin1String("Internal data stream error"));
 }
 
 double pictureSide(int pixels)
@@ -57,7 +67,13 @@ MediaPlayerStream::MediaPlayerStream(QObject *parent)
 {
     // The sink may signal with its own lock held: nothing here calls it back.
     connect(m_frames, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (m_surface)
+        // Pictures before the time given to showPicturesFrom() are not
+        // shown: the surface keeps the last one.
+        const bool early = m_hideBeforeMs >= 0 && frame.isValid() && frame.startTime() >= 0
+            && frame.startTime() < (m_hideBeforeMs - EARLY_TOLERANCE_MS) * 1000;
+        if (!early)
+            m_hideBeforeMs = -1;
+        if (m_surface && !early)
             m_surface->setVideoFrame(frame);
         if (!frame.isValid() || !m_open || m_failed)
             return;
@@ -126,6 +142,7 @@ void MediaPlayerStream::play(const QString &address)
     m_stillResumes = 0;
     m_retriesLeft = RETRIES;
     m_pendingPositionMs = -1;
+    m_hideBeforeMs = -1;
     m_metadataSent = false;
     m_sent = StreamMetadata();
     m_pictureSize = QSize();
@@ -190,6 +207,9 @@ void MediaPlayerStream::seek(double seconds)
     m_stillResumes = 0;
     if (m_loaded) {
         m_player->setPosition(ms);
+        // Back before the hidden part (a loop to the clip's start): it shows.
+        if (ms < m_hideBeforeMs - EARLY_TOLERANCE_MS)
+            m_hideBeforeMs = -1;
     } else {
         m_pendingPositionMs = ms;
     }
@@ -203,6 +223,11 @@ void MediaPlayerStream::close()
     m_open = false;
     m_wantPlaying = false;
     dropPlayer();
+}
+
+void MediaPlayerStream::showPicturesFrom(double seconds)
+{
+    m_hideBeforeMs = std::isfinite(seconds) && seconds > 0 ? qint64(std::llround(qMin(seconds, 1e12) * 1000)) : -1;
 }
 
 double MediaPlayerStream::time() const
@@ -319,7 +344,7 @@ void MediaPlayerStream::fail(QMediaPlayer::Error error, const QString &text)
 {
     if (!m_open || m_failed)
         return;
-    if (m_retriesLeft > 0) {
+    if (m_retriesLeft > 0 && !sourceRefused(error, text)) {
         --m_retriesLeft;
         logger()->info(this, QStringLiteral("fail"), QStringLiteral("opening again after: ") + text);
         reopen(qint64(std::llround(time() * 1000)));

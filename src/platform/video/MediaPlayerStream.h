@@ -34,8 +34,8 @@ namespace tolmaren::platform::video {
 //   pause() of a playing stream                 Paused
 //   resume() of a paused or stopped stream      Resumed
 //   seek()                                      SeekDone
-//   any error, the first since the opening or   none: the clip is opened again
-//     the last seek                               on a new player at its time
+//   any error but a refusal of the source, the  none: the clip is opened again
+//     first since the opening or the last seek    on a new player at its time
 //   ResourceError (missing file, HTTP error,    StreamNotFound, error level
 //     refused connection, GStreamer's
 //     "Internal data stream error")
@@ -46,7 +46,9 @@ namespace tolmaren::platform::video {
 //   an address other than http, https or file   StreamNotFound, error level
 //
 // Qt reports one failure as a burst of errors: only the first of an opening
-// counts. GStreamer fails now and then at start or seek; one retry cures it.
+// counts. GStreamer fails now and then at start or seek ("Internal data
+// stream error"); one retry cures it. A source that refuses the clip (an
+// HTTP status such as 404, a missing file) is not asked again.
 // A stream whose time stands still while it plays with its data at hand (a
 // hung pipeline) is seen through resume(): a resume that finds it so seeks
 // to its current time, and the next one opens the clip again at that time.
@@ -68,6 +70,7 @@ public:
     void close() override;
 
     double time() const override;
+    void showPicturesFrom(double seconds) override;
 
     void setSoundVolume(double fraction) override;
     double soundVolume() const override { return m_volume; }
@@ -116,6 +119,7 @@ private:
     int m_retriesLeft = 0;
     int m_reopenCount = 0;
     qint64 m_pendingPositionMs = -1; // applied once a reopened player has loaded
+    qint64 m_hideBeforeMs = -1;      // pictures before it are not shown
     quint64 m_opening = 0;
     bool m_metadataSent = false;
     StreamMetadata m_sent;

@@ -3,7 +3,6 @@
 #include "platform/video/VideoFrameConverter.h"
 
 #include <QImage>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QSGRenderNode>
 #include <QVideoFrame>
@@ -31,7 +30,8 @@ public:
     QRectF rect() const override { return m_rect; }
 
 private:
-    QPointer<QQuickWindow> m_window;
+    // The window outlives the nodes of its scene.
+    QQuickWindow *m_window;
     VideoFrameConverter m_converter;
     QVideoFrame m_frame;
     bool m_frameNew = false;

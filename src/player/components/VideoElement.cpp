@@ -139,6 +139,7 @@ void VideoElement::openStream(VideoLoader *loader)
     if (log->isTrace())
         log->tracemsg(this, QStringLiteral("startPlay"), QStringLiteral("opening ") + m_url);
     m_urlChanged = false;
+    m_failureLogged = false;
     if (showLoadingProgress())
         askForIndicator();
     loader->setSoundVolume(m_soundVolume);
@@ -199,7 +200,7 @@ void VideoElement::onVideoStateChanged(PlayerState state)
             checkLoaded();
             break;
         case PlayerState::PlaybackError:
-            log->error(this, QStringLiteral("onVideoStateChanged"), VideoLoader::stateName(state) + QLatin1Char(' ') + m_url);
+            logFailure(QStringLiteral("onVideoStateChanged"), VideoLoader::stateName(state) + QLatin1Char(' ') + m_url);
             if (isLoaded()) {
                 log->debug(this, QStringLiteral("onVideoStateChanged"), QStringLiteral("no longer loaded ") + m_url);
                 setLoaded(false);
@@ -218,6 +219,14 @@ void VideoElement::onVideoStateChanged(PlayerState state)
     } catch (const std::exception &e) {
         log->error(this, QStringLiteral("onVideoStateChanged"), QStringLiteral("exception ") + QString::fromUtf8(e.what()));
     }
+}
+
+void VideoElement::logFailure(const QString &operation, const QString &text)
+{
+    if (std::exchange(m_failureLogged, true))
+        log->debug(this, operation, text);
+    else
+        log->error(this, operation, text);
 }
 
 void VideoElement::checkLoaded()
@@ -272,7 +281,10 @@ void VideoElement::onDownloadError()
 {
     if (!downloadItem())
         return;
-    logDownloadFault();
+    if (std::exchange(m_failureLogged, true))
+        log->debug(this, QStringLiteral("onIOError"), downloadItem()->fault().text());
+    else
+        logDownloadFault();
     setLoaded(false);
     if (showLoadingProgress())
         hideIndicator();

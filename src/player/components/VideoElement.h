@@ -80,6 +80,9 @@ private:
     void startCounting();
     void stopCounting();
     void onDownloadError();
+    // The stream and the download of an opening fail together (a missing
+    // file): the first failure is an ERROR line, the others DEBUG ones.
+    void logFailure(const QString &operation, const QString &text);
     void askForIndicator();
     void hideIndicator();
 
@@ -91,6 +94,8 @@ private:
     bool m_disableDuration = false;
     // The cache file failed to play: the next opening streams the address.
     bool m_bypassCache = false;
+    // A failure of the current opening has been logged at ERROR level.
+    bool m_failureLogged = false;
 };
 
 } // namespace tolmaren::player::components

@@ -171,6 +171,8 @@ void VideoLoader::onMetaData(const StreamMetadata &metadata)
         m_videoHeight = metadata.height;
         if (m_startFrom > 0 && m_startFrom < m_duration && m_stream && m_stream->time() < m_startFrom - START_TOLERANCE && m_playing)
             seek(m_startFrom);
+        else if (m_stream && m_duration > 0 && !(m_startFrom < m_duration))
+            m_stream->showPicturesFrom(0); // a start point past the end: the clip plays from 0
         updateLayout();
     } catch (const std::exception &e) {
         log->error(this, QStringLiteral("onMetaData"), QStringLiteral("exception ") + QString::fromUtf8(e.what()));
@@ -265,6 +267,9 @@ void VideoLoader::play()
         } else {
             m_hasError = false;
             m_stream->play(m_source);
+            // The seek to the start point waits for the metadata: no picture
+            // of the part cut away shows meanwhile, streamed or not.
+            m_stream->showPicturesFrom(m_startFrom);
         }
     } catch (const std::exception &e) {
         log->error(this, QStringLiteral("play"), QStringLiteral("exception ") + QString::fromUtf8(e.what()));

@@ -211,11 +211,29 @@ private slots:
         p.statuses.clear();
         p.stream->play(fixtureUrl("redblue.mp4"));
         QVERIFY(p.waitFor(Code::PlayStart));
-        emit p.qt()->player()->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("first"));
+        emit p.qt()->player()->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
         p.stream->seek(1.2);
-        emit p.qt()->player()->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("after the seek"));
+        emit p.qt()->player()->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
         QVERIFY2(p.waitForColour(Colour::Blue), qPrintable(p.report()));
         QVERIFY(!p.failed());
+    }
+
+    // A source that refuses the clip (GStreamer's text for an HTTP 404) is
+    // reported at once, without asking it again.
+    void aRefusedSourceIsNotAskedAgain()
+    {
+        Playback p;
+        p.stream->play(fixtureUrl("redblue.mp4"));
+        QVERIFY2(p.waitFor(Code::PlayStart), qPrintable(p.report()));
+        // As GStreamer sends it: the source's error, then the pipeline's.
+        QMediaPlayer *player = p.qt()->player();
+        emit player->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Not Found"));
+        emit player->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
+        QCOMPARE(p.qt()->reopenCount(), 0);
+        QVERIFY(waitUntil([&] { return p.failed(); }, WAIT));
+        runFor(50);
+        QCOMPARE(p.count(Code::StreamNotFound), 1);
+        QCOMPARE(p.statuses.last().description, QStringLiteral("Not Found"));
     }
 
     // A resume that finds the time standing still while the player plays

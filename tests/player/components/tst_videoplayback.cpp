@@ -11,6 +11,7 @@
 #include "player/model/PlaylistItemVO.h"
 #include "support/EventLoopWait.h"
 #include "support/FrameColour.h"
+#include "support/LogCapture.h"
 #include "support/OffscreenWindow.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
@@ -39,6 +40,7 @@ using tolmaren::test::OffscreenWindow;
 using tolmaren::test::TempUserFolder;
 using tolmaren::utils::CacheUtil;
 using tolmaren::test::frameColour;
+using tolmaren::test::runFor;
 using tolmaren::test::waitUntil;
 
 namespace {
@@ -158,6 +160,110 @@ private slots:
         QVERIFY(!e.lbLoading()->isVisible());
         QCOMPARE(e.videoContainer()->source(), cached ? CacheUtil::getFilePath(address(file)) : address(file));
         QCOMPARE(service.requestCount(QStringLiteral("/PlayerBackend/creative/get/") + file) > 0, !cached);
+    }
+
+    // A clip streamed at its first turn while its file fills the cache plays
+    // that file from its second turn on: the stream it leaves is let go
+    // without asking the server again (Qt's stop() would seek it back to
+    // its start over the network), and the turn sends no request.
+    void secondTurnFromTheCacheAsksNothing()
+    {
+        TempUserFolder folder;
+        LoaderManager queue(true);
+        const QString file = QStringLiteral("redblue.mp4");
+        service.clearRequests();
+        OffscreenWindow window(320, 240);
+        VideoElement e;
+        // Shorter than the clip: its loop seeks no more data in the turn.
+        e.setMediaDuration(1500);
+        e.setUrl(address(file));
+        window.add(&e);
+        e.setSelected(true);
+        Pictures pictures;
+        pictures.watch(e);
+        QSignalSpy finished(&e, &VideoElement::finishDurationPlay);
+        e.startPlay();
+        QVERIFY(waitUntil([&] { return finished.count() == 1; }, 15000));
+        QVERIFY(waitUntil([&] { return CacheUtil::isCached(address(file)); }));
+        QCOMPARE(e.videoContainer()->source(), address(file));
+        // What the paused stream still asks for before its next turn counts
+        // for this one.
+        runFor(1000);
+        const int streamed = service.requestCount(QStringLiteral("/PlayerBackend/creative/get/") + file);
+        QVERIFY(streamed > 0);
+
+        pictures.changes.clear();
+        e.startPlay();
+        QCOMPARE(e.videoContainer()->source(), CacheUtil::getFilePath(address(file)));
+        QVERIFY(waitUntil([&] { return pictures.changes.contains(FrameColour::Red); }));
+        QVERIFY(waitUntil([&] { return finished.count() == 2; }, 15000));
+        QCOMPARE(service.requestCount(QStringLiteral("/PlayerBackend/creative/get/") + file), streamed);
+    }
+
+    // A video answered 404: each turn asks twice (its download and its
+    // stream, neither again) and logs one ERROR line, the stream's failure
+    // of the same opening coming as a DEBUG one.
+    void missingVideoAsksOnceForEachUse()
+    {
+        const QString path = QStringLiteral("/PlayerBackend/creative/get/missing.mp4");
+        service.setAnswer(path, FakeService::Answer::withStatus(404));
+        service.clearRequests();
+        TempUserFolder folder;
+        LoaderManager queue(true);
+        tolmaren::test::LogCapture logs;
+        OffscreenWindow window(320, 240);
+        VideoElement e;
+        e.setMediaDuration(3000);
+        e.setUrl(service.url(path));
+        window.add(&e);
+        e.setSelected(true);
+        QSignalSpy finished(&e, &VideoElement::finishDurationPlay);
+        for (int turn = 1; turn <= 2; ++turn) {
+            logs.clear();
+            // Each failure ends the turn of an element that stays selected.
+            const int before = int(finished.count());
+            e.startPlay();
+            QVERIFY(waitUntil([&] { return finished.count() > before; }, 15000));
+            // Both failures have come.
+            QVERIFY(waitUntil([&] { return logs.contains("onIOError") && logs.contains("onVideoStateChanged"); }, 15000));
+            runFor(300);
+            QCOMPARE(service.requestCount(path), 2 * turn);
+            QVERIFY2(logs.count("[ERROR]") == 1, qPrintable(logs.lines().join(u'\n')));
+        }
+    }
+
+    // The video of a creative cut to start at 5 s shows no earlier picture,
+    // on its first turn, streamed while its file fills the cache, and on
+    // its second, from the cached file.
+    void creativeVideoStartsAtItsStartPoint()
+    {
+        const QString path = QStringLiteral("/PlayerBackend/creative/get/cut.mp4");
+        service.setAnswer(path, FakeService::Answer::ok(fixture("fullhd-h264.mp4"), "video/mp4"));
+        TempUserFolder folder;
+        LoaderManager queue(true);
+        OffscreenWindow window(320, 240);
+        VideoElement e;
+        e.setDisableDuration(true);
+        e.setStart(5);
+        e.setEnd(8);
+        e.setUrl(service.url(path));
+        window.add(&e);
+        e.setSelected(true);
+        auto *sink = e.videoContainer()->videoObject()->property("videoSink").value<QVideoSink *>();
+        QList<qint64> shown;
+        connect(sink, &QVideoSink::videoFrameChanged, this, [&](const QVideoFrame &f) {
+            if (f.isValid())
+                shown << f.startTime();
+        });
+        for (int turn = 1; turn <= 2; ++turn) {
+            shown.clear();
+            e.startPlay();
+            QVERIFY(waitUntil([&] { return shown.size() >= 10; }, 15000));
+            e.stopPlay();
+            QVERIFY2(shown.first() >= 4900000, qPrintable(QStringLiteral("turn %1: %2 us").arg(turn).arg(shown.first())));
+            QVERIFY(waitUntil([&] { return CacheUtil::isCached(service.url(path)); }));
+        }
+        QCOMPARE(e.videoContainer()->source(), CacheUtil::getFilePath(service.url(path)));
     }
 
     // GStreamer fails now and then at start or seek: a row of short turns of
