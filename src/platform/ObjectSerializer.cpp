@@ -46,9 +46,10 @@ Registry &registry()
     return r;
 }
 
+// Per thread: values are serialised on pool threads too.
 int &depth()
 {
-    static int d = 0;
+    thread_local int d = 0;
     return d;
 }
 

@@ -5,14 +5,20 @@
 #include "platform/Platform.h"
 #include "utils/CacheFileWriter.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPointer>
+#include <QPromise>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
+#include <list>
 
 namespace tolmaren::utils {
 
@@ -44,6 +50,26 @@ Tally &tally()
 {
     static Tally t;
     return t;
+}
+
+// The background writes not finished yet, in the order they were made.
+struct BackgroundWrite {
+    quint64 id;
+    QFuture<CacheUtil::FileWrite> result;
+    QPointer<QObject> context;
+    std::function<void(bool)> finished;
+};
+
+std::list<BackgroundWrite> &backgroundWrites()
+{
+    static std::list<BackgroundWrite> w;
+    return w;
+}
+
+quint64 &backgroundWriteCount()
+{
+    static quint64 n = 0;
+    return n;
 }
 
 QFileInfoList folderFiles(const QDir &dir)
@@ -162,29 +188,101 @@ void CacheUtil::logTooBig(const QString &operation, qint64 size)
 
 bool CacheUtil::writeFile(const QString &operation, const QString &key, const QByteArray &bytes)
 {
+    if (bytes.size() <= MAX_SIZE && !prepareFolder(operation))
+        return false;
+    return finishWrite(operation, writeEntryFile(filePathForKey(key), bytes));
+}
+
+CacheUtil::FileWrite CacheUtil::writeEntryFile(const QString &path, const QByteArray &bytes)
+{
+    FileWrite write;
+    write.name = QFileInfo(path).fileName();
     if (bytes.size() > MAX_SIZE) {
-        logTooBig(operation, bytes.size());
-        return false;
+        write.tooBig = bytes.size();
+        return write;
     }
-    if (!prepareFolder(operation))
-        return false;
-    const QString name = fileNameForKey(key);
-    const QString path = QDir(cacheFolder()).filePath(name);
     const qint64 replaced = QFileInfo(path).size();
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        logger()->error(nullptr, operation, QStringLiteral("could not write ") + name + QStringLiteral(": ") + file.errorString());
-        return false;
+        write.error = file.errorString();
+        return write;
     }
     file.setPermissions(OWNER_FILE);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        logger()->error(nullptr, operation, QStringLiteral("could not write ") + name + QStringLiteral(": ") + file.errorString());
+        write.error = file.errorString();
         file.cancelWriting();
-        return false;
+        return write;
     }
-    afterWrite(operation, name, bytes.size() - replaced);
-    return true;
+    write.stored = true;
+    write.grownBy = bytes.size() - replaced;
+    return write;
+}
+
+bool CacheUtil::finishWrite(const QString &operation, const FileWrite &write)
+{
+    if (write.tooBig >= 0)
+        logTooBig(operation, write.tooBig);
+    else if (write.stored)
+        afterWrite(operation, write.name, write.grownBy);
+    else if (!write.error.isEmpty())
+        logger()->error(nullptr, operation, QStringLiteral("could not write ") + write.name + QStringLiteral(": ") + write.error);
+    return write.stored;
+}
+
+void CacheUtil::cacheObjectToFileInBackground(std::function<QVariant()> object, const QString &key, QObject *context,
+                                              std::function<void(bool)> finished)
+{
+    const QString operation = QStringLiteral("cacheObjectToFile");
+    auto promise = std::make_shared<QPromise<FileWrite>>();
+    const quint64 id = ++backgroundWriteCount();
+    backgroundWrites().push_back({id, promise->future(), QPointer<QObject>(context), std::move(finished)});
+    if (!canCacheToFile() || !prepareFolder(operation)) {
+        promise->start();
+        // Nothing to log: the cache is off, or its folder's failure was logged.
+        FileWrite none;
+        none.name = fileNameForKey(key);
+        promise->addResult(none);
+        promise->finish();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [id] { finishBackgroundWrite(id); }, Qt::QueuedConnection);
+        return;
+    }
+    QThreadPool::globalInstance()->start([promise, object = std::move(object), path = filePathForKey(key), id] {
+        promise->start();
+        FileWrite write;
+        try {
+            write = writeEntryFile(path, platform::ObjectSerializer::serialize(object()));
+        } catch (const std::exception &e) {
+            write.name = QFileInfo(path).fileName();
+            write.error = QString::fromUtf8(e.what());
+        }
+        promise->addResult(write);
+        promise->finish();
+        // Without an application, waitForBackgroundWrites() finishes it.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [id] { finishBackgroundWrite(id); }, Qt::QueuedConnection);
+    });
+}
+
+void CacheUtil::finishBackgroundWrite(quint64 id)
+{
+    auto &writes = backgroundWrites();
+    const auto it = std::find_if(writes.begin(), writes.end(), [id](const BackgroundWrite &w) { return w.id == id; });
+    // Already finished by waitForBackgroundWrites().
+    if (it == writes.end())
+        return;
+    BackgroundWrite write = std::move(*it);
+    writes.erase(it);
+    write.result.waitForFinished();
+    const bool stored = finishWrite(QStringLiteral("cacheObjectToFile"), write.result.result());
+    if (write.context && write.finished)
+        write.finished(stored);
+}
+
+void CacheUtil::waitForBackgroundWrites()
+{
+    while (!backgroundWrites().empty())
+        finishBackgroundWrite(backgroundWrites().front().id);
 }
 
 QVariant CacheUtil::loadObjectFromFile(const QString &key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -39,6 +40,28 @@ public:
     // The object serialised once and stored under each key; false when it
     // was not stored under every one.
     static bool cacheObjectToFiles(const QVariant &object, const QStringList &keys);
+    // The object stored under the key without holding the calling thread,
+    // which must be the one that uses the cache: `object` is called, its
+    // value serialised and the file written on a pool thread; the cache's
+    // size is counted and a failure logged back on the calling thread, from
+    // its event loop or from waitForBackgroundWrites(). `finished` then gets
+    // whether the object was stored, unless `context` is gone. Two writes of
+    // one key must not overlap.
+    static void cacheObjectToFileInBackground(std::function<QVariant()> object, const QString &key, QObject *context,
+                                              std::function<void(bool)> finished);
+    // Waits for every background write and finishes it now.
+    static void waitForBackgroundWrites();
+
+    // What writing an entry's file did: it touches nothing but the file, so
+    // it may run on any thread; the rest of a write follows in finishWrite().
+    struct FileWrite {
+        QString name;
+        bool stored = false;
+        qint64 grownBy = 0;
+        // The size of an entry too big for the cache, which is not written.
+        qint64 tooBig = -1;
+        QString error;
+    };
     // The object stored under the key, or an invalid value. An entry that
     // cannot be read back is deleted.
     static QVariant loadObjectFromFile(const QString &key);
@@ -61,6 +84,11 @@ public:
 
 private:
     friend class CacheFileWriter;
+
+    static FileWrite writeEntryFile(const QString &path, const QByteArray &bytes);
+    // Counts the written size against the cache, or logs the failure.
+    static bool finishWrite(const QString &operation, const FileWrite &write);
+    static void finishBackgroundWrite(quint64 id);
 
     // Creates the folder, readable by the user only.
     static bool prepareFolder(const QString &operation);
