@@ -1,6 +1,7 @@
 #include "player/model/PlaylistItemVO.h"
 
 #include "log/Logger.h"
+#include "player/model/ContentChangeMarks.h"
 #include "platform/ObjectSerializer.h"
 #include "utils/CacheUtil.h"
 #include "utils/ObjectsUtil.h"
@@ -377,20 +378,6 @@ void readField(QDataStream &in, PlaylistItemVO &item, const Field &f)
     }
 }
 
-// The content-changed flag in the file cache; none when nothing readable is stored.
-std::optional<bool> loadFlag(const QString &key)
-{
-    const QVariant stored = ::tolmaren::utils::CacheUtil::loadObjectFromFile(key);
-    if (stored.metaType().id() != QMetaType::Bool)
-        return std::nullopt;
-    return stored.toBool();
-}
-
-void storeFlag(const QString &key, bool value)
-{
-    ::tolmaren::utils::CacheUtil::cacheObjectToFile(QVariant(value), key);
-}
-
 } // namespace
 
 PlaylistItemVO::PlaylistItemVO(const QJsonObject &data)
@@ -493,9 +480,9 @@ bool PlaylistItemVO::contentChanged()
     if (isContentItem() && !m_contentChangedLoaded) {
         // A flag set before the record became a content item is kept and stored.
         if (m_contentChanged)
-            storeFlag(contentChangedKey(), true);
+            ContentChangeMarks::instance().setMark(creativeKey, true);
         else
-            m_contentChanged = loadFlag(contentChangedKey()).value_or(false);
+            m_contentChanged = ContentChangeMarks::instance().mark(creativeKey);
         m_contentChangedLoaded = true;
     }
     return m_contentChanged;
@@ -505,22 +492,14 @@ void PlaylistItemVO::setContentChanged(bool value)
 {
     m_contentChanged = value;
     if (isContentItem()) {
-        storeFlag(contentChangedKey(), value);
+        ContentChangeMarks::instance().setMark(creativeKey, value);
         m_contentChangedLoaded = true;
     }
 }
 
 void PlaylistItemVO::followContentChanged(PlaylistItemVO &previous, bool changedSince)
 {
-    const bool was = previous.contentChanged();
-    const bool value = was || changedSince;
-    // A content record's flag, once read, is the one its key holds in the cache.
-    if (value == was && isContentItem() && previous.creativeKey == creativeKey && previous.m_contentChangedLoaded) {
-        m_contentChanged = value;
-        m_contentChangedLoaded = true;
-        return;
-    }
-    setContentChanged(value);
+    setContentChanged(previous.contentChanged() || changedSince);
 }
 
 bool PlaylistItemVO::equal(const PlaylistItemVO &a, const QJsonObject &b)

@@ -32,8 +32,6 @@ public:
     // The class alias of stored records, and the version of their fields.
     static inline const QString CLASS_ALIAS = QStringLiteral("com.tolmaren.player.model.vo.PlaylistItemVO");
     static constexpr quint16 STORED_VERSION = 1;
-    // Suffix of the cache key of a content item's changed flag.
-    static inline const QString CONTENT_CHANGED_SUFFIX = QStringLiteral(".contentChanged");
 
     // A record with every member at its default.
     PlaylistItemVO() = default;
@@ -80,15 +78,13 @@ public:
 
     // True when the creative key ends with ".cnt", letter case counting.
     bool isContentItem() const;
-    // The content-changed flag. A content item keeps it in the file cache
-    // under its creative key and ".contentChanged": the first read loads it
+    // The content-changed flag. A content item keeps it with the marks of
+    // every content creative (ContentChangeMarks): the first read loads it
     // from there, every write stores it.
     bool contentChanged();
     void setContentChanged(bool value);
     // The flag of a record that follows `previous` (of the same creative
     // key) in a newer list: set when it was set there or when `changedSince`.
-    // The cache is written only when the flag differs from the one it holds
-    // for that key.
     void followContentChanged(PlaylistItemVO &previous, bool changedSince);
 
     // Item equality against an item object of an answer, compared member by
@@ -128,8 +124,6 @@ private:
     // The members read from answers; the content flags stay at their
     // defaults. Private: records are shared, clone() makes a new one.
     PlaylistItemVO(const PlaylistItemVO &other);
-
-    QString contentChangedKey() const { return creativeKey + CONTENT_CHANGED_SUFFIX; }
 
     std::optional<ItemProperties> m_itemProperties;
     bool m_contentChanged = false;

@@ -6,6 +6,7 @@
 #include "platform/MemoryTuning.h"
 #include "platform/HttpClient.h"
 #include "platform/Timer.h"
+#include "player/model/ContentChangeMarks.h"
 #include "player/utils/BusyIndicator.h"
 #include "player/utils/ErrorPopUpService.h"
 #include "player/utils/IErrorPopUp.h"
@@ -402,6 +403,7 @@ void PlayerLoader::onCheckPlaylistResult(const ReadAnswer &answer)
         if (m_log->isTrace())
             m_log->tracemsg(this, operation, QStringLiteral("Playlist is up to date"));
         restoreStoredList();
+        model::ContentChangeMarks::instance().keepStored();
     }
     startPlaylistRefresh(false);
 }

@@ -1,5 +1,7 @@
 #include "manager/LoaderManager.h"
 #include "platform/ObjectSerializer.h"
+#include "platform/Platform.h"
+#include "player/model/ContentChangeMarks.h"
 #include "player/model/ItemProperties.h"
 #include "player/model/PlaylistItemVO.h"
 #include "support/TempUserFolder.h"
@@ -11,11 +13,14 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
 
 using tolmaren::manager::LoaderManager;
 using tolmaren::platform::ObjectSerializer;
+using tolmaren::platform::Platform;
+using tolmaren::player::model::ContentChangeMarks;
 using tolmaren::player::model::ItemProperties;
 using tolmaren::player::model::PlaylistItemList;
 using tolmaren::player::model::PlaylistItemVO;
@@ -48,6 +53,20 @@ QJsonObject withMember(QJsonObject o, const QString &key, const QJsonValue &valu
     else
         o.insert(key, value);
     return o;
+}
+
+// A record of the creative key, as a new list builds it.
+PlaylistItemVOPtr record(const QString &creativeKey)
+{
+    auto item = std::make_shared<PlaylistItemVO>();
+    item->creativeKey = creativeKey;
+    return item;
+}
+
+// The content-change marks in the file cache.
+QVariantMap storedMarks()
+{
+    return CacheUtil::loadObjectFromFile(ContentChangeMarks::STORE_KEY).toMap();
 }
 
 QByteArray stored(const PlaylistItemVO &item)
@@ -448,20 +467,18 @@ private slots:
         for (const bool cacheOn : {true, false}) {
             LoaderManager queue(cacheOn);
             const QString key = cacheOn ? QStringLiteral("7.cnt") : QStringLiteral("8.cnt");
-            PlaylistItemVO item;
-            item.creativeKey = key;
-            item.setContentChanged(true);
-            PlaylistItemVO fresh;
-            fresh.creativeKey = key;
-            QCOMPARE(fresh.contentChanged(), cacheOn);
-            QCOMPARE(CacheUtil::isCached(key + ".contentChanged"), cacheOn);
+            record(key)->setContentChanged(true);
+            QCOMPARE(record(key)->contentChanged(), cacheOn);
+            ContentChangeMarks::instance().flush();
+            QCOMPARE(storedMarks().contains(key), cacheOn);
         }
         LoaderManager queue(true);
         // A flag set before the record became a content item is stored at its first read.
         PlaylistItemVO late;
         late.setContentChanged(true);
         late.creativeKey = QStringLiteral("9.cnt");
-        QVERIFY(!CacheUtil::isCached("9.cnt.contentChanged"));
+        ContentChangeMarks::instance().flush();
+        QVERIFY(!storedMarks().contains("9.cnt"));
         QVERIFY(late.contentChanged());
         PlaylistItemVO fresh;
         fresh.creativeKey = QStringLiteral("9.cnt");
@@ -470,15 +487,44 @@ private slots:
         PlaylistItemVO picture;
         picture.creativeKey = QStringLiteral("9.png");
         picture.setContentChanged(true);
-        QVERIFY(!CacheUtil::isCached("9.png.contentChanged"));
+        ContentChangeMarks::instance().flush();
+        QVERIFY(!storedMarks().contains("9.png"));
         QVERIFY(picture.contentChanged());
         // Later reads come from memory.
-        CacheUtil::cacheObjectToFile(false, "9.cnt.contentChanged");
+        record(QStringLiteral("9.cnt"))->setContentChanged(false);
         QVERIFY(fresh.contentChanged());
     }
 
+    // The marks are stored together, from the event loop and off the
+    // caller's thread, and read back in a later run; a mark stored in the
+    // older form, one entry a creative, reads until a new mark replaces it.
+    void marksAreStoredTogetherAndReadBack()
+    {
+        TempUserFolder folder;
+        LoaderManager queue(true);
+        QVERIFY(CacheUtil::cacheObjectToFile(true, "1.cnt.contentChanged"));
+        QVERIFY(CacheUtil::cacheObjectToFile(true, "2.cnt.contentChanged"));
+        QVERIFY(record("1.cnt")->contentChanged());
+        record("1.cnt")->setContentChanged(false);
+        record("3.cnt")->setContentChanged(true);
+        QVERIFY(!CacheUtil::isCached(ContentChangeMarks::STORE_KEY));
+        QTRY_VERIFY(CacheUtil::isCached(ContentChangeMarks::STORE_KEY));
+        ContentChangeMarks::instance().flush();
+        QCOMPARE(storedMarks(), (QVariantMap{{"1.cnt", false}, {"3.cnt", true}}));
+
+        // A later run: the marks are read again from the folder.
+        QTemporaryDir elsewhere;
+        Platform::setUserFolder(elsewhere.path());
+        QVERIFY(!record("3.cnt")->contentChanged());
+        Platform::setUserFolder(folder.path());
+        QVERIFY(!record("1.cnt")->contentChanged());
+        QVERIFY(record("2.cnt")->contentChanged());
+        QVERIFY(record("3.cnt")->contentChanged());
+        QVERIFY(!record("4.cnt")->contentChanged());
+    }
+
     // A record that follows an older one of its key keeps or sets its mark;
-    // the cache is written only when the mark it holds changes.
+    // the marks are written only when one of them changes.
     void followingRecordsMarks_data()
     {
         QTest::addColumn<QString>("previousKey");
@@ -505,15 +551,17 @@ private slots:
         PlaylistItemVO previous;
         previous.creativeKey = previousKey;
         previous.setContentChanged(previousMark);
-        // Gone from the cache: only a write brings the mark back.
-        QVERIFY(QFile::remove(CacheUtil::filePathForKey(previousKey + ".contentChanged")));
+        ContentChangeMarks::instance().flush();
+        // Gone from the cache: only a write brings the marks back.
+        QVERIFY(QFile::remove(CacheUtil::filePathForKey(ContentChangeMarks::STORE_KEY)));
         PlaylistItemVO item;
         item.creativeKey = QStringLiteral("7.cnt");
         item.followContentChanged(previous, changedSince);
         QCOMPARE(item.contentChanged(), mark);
-        QCOMPARE(CacheUtil::isCached("7.cnt.contentChanged"), written);
+        ContentChangeMarks::instance().flush();
+        QCOMPARE(CacheUtil::isCached(ContentChangeMarks::STORE_KEY), written);
         if (written)
-            QCOMPARE(CacheUtil::loadObjectFromFile("7.cnt.contentChanged").toBool(), mark);
+            QCOMPARE(storedMarks().value("7.cnt").toBool(), mark);
     }
 
     void cloneAndObjectForm()

@@ -3,6 +3,7 @@
 #include "platform/HttpCall.h"
 #include "platform/Platform.h"
 #include "player/events/PlayerLoaderEvent.h"
+#include "player/model/ContentChangeMarks.h"
 #include "player/utils/BusyIndicator.h"
 #include "player/utils/ErrorPopUpService.h"
 #include "player/utils/IErrorPopUp.h"
@@ -22,6 +23,7 @@ using tolmaren::manager::LoaderManager;
 using tolmaren::manager::ServerManager;
 using tolmaren::platform::HttpCall;
 using tolmaren::player::conf::PlayerConf;
+using tolmaren::player::model::ContentChangeMarks;
 using tolmaren::player::model::PlaylistItemList;
 using tolmaren::player::model::PlaylistItemVO;
 using tolmaren::player::events::PlayerLoaderEvent;
@@ -1150,7 +1152,8 @@ private slots:
         QVERIFY(events.waitFor(2));
         QVERIFY(loader.playlistItems()->at(0)->contentChanged());
         QVERIFY(!loader.playlistItems()->at(1)->contentChanged());
-        QVERIFY(CacheUtil::loadObjectFromFile("5.cnt.contentChanged").toBool());
+        ContentChangeMarks::instance().flush();
+        QVERIFY(CacheUtil::loadObjectFromFile(ContentChangeMarks::STORE_KEY).toMap().value("5.cnt").toBool());
 
         // The element downloads 5.cnt and clears the mark on the shared
         // record; a later change of the list keeps it cleared.
