@@ -86,7 +86,11 @@ Scheduler::Id Scheduler::schedule(qint64 delayMs, Callback cb, const QObject *co
 {
     if (delayMs < 0)
         delayMs = 0;
-    const qint64 base = now();
+    // The real clock reads whole milliseconds, rounded down: a delay counts
+    // from the next whole one, so that it never ends early.
+    const qint64 base = m_mode == Mode::Real && delayMs > 0
+        ? (monotonic().nsecsElapsed() + 999'999) / 1'000'000 - m_realStart
+        : now();
     const qint64 due = delayMs > std::numeric_limits<qint64>::max() - base
         ? std::numeric_limits<qint64>::max()
         : base + delayMs;

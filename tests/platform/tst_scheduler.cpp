@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -228,6 +229,32 @@ private slots:
         Timeout::after(40, [&] { firedAt = elapsed.elapsed(); }, &ctx);
         QTRY_VERIFY_WITH_TIMEOUT(firedAt >= 0, 10000);
         QVERIFY2(firedAt >= 40, qPrintable(QString::number(firedAt)));
+
+        // Armed late in a millisecond of the scheduler's clock, a delay
+        // still lasts its whole length, when the next one armed early in
+        // the next millisecond sets the wait again.
+        for (int round = 0; round < 5; ++round) {
+            const qint64 ms = Scheduler::instance().now();
+            while (Scheduler::instance().now() == ms) {
+            }
+            QElapsedTimer phase;
+            phase.start();
+            while (phase.nsecsElapsed() < 900'000) {
+            }
+            qint64 firedNs = -1;
+            QEventLoop loop;
+            QElapsedTimer armed;
+            armed.start();
+            Timeout::after(2, [&] {
+                firedNs = armed.nsecsElapsed();
+                loop.quit();
+            }, &ctx);
+            while (Scheduler::instance().now() == ms + 1) {
+            }
+            Timeout::after(50, [] {}, &ctx);
+            loop.exec();
+            QVERIFY2(firedNs >= 2'000'000, qPrintable(QString::number(firedNs)));
+        }
         Scheduler::useVirtualTime();
     }
 };
