@@ -2,6 +2,8 @@
 
 #include "log/Logger.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -73,6 +75,14 @@ std::optional<QString> RendererChoice::probeOpenGLRenderer()
     return renderer;
 }
 
+bool RendererChoice::hasGraphicsDevice(const QString &deviceFolder)
+{
+    const QDir dri(deviceFolder + QStringLiteral("/dri"));
+    if (!dri.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System | QDir::Files).isEmpty())
+        return true;
+    return QFileInfo::exists(deviceFolder + QStringLiteral("/nvidia0"));
+}
+
 RendererChoice::Choice RendererChoice::apply()
 {
     if (s_applied)
@@ -82,7 +92,12 @@ RendererChoice::Choice RendererChoice::apply()
     if (!named.isEmpty()) {
         choice = {namedSoftware() ? Renderer::Software : Renderer::OpenGL, QStringLiteral("named by the environment: ") + named};
     } else {
-        choice = choose(probeOpenGLRenderer());
+#ifdef Q_OS_LINUX
+        if (!hasGraphicsDevice(QStringLiteral("/dev")))
+            choice = {Renderer::Software, QStringLiteral("no graphics device")};
+        else
+#endif
+            choice = choose(probeOpenGLRenderer());
         QQuickWindow::setGraphicsApi(choice.renderer == Renderer::Software ? QSGRendererInterface::Software
                                                                            : QSGRendererInterface::OpenGL);
         // Qt Quick's software renderer runs the basic loop unless the

@@ -39,8 +39,13 @@ public:
     // The renderer string of a probe context on an offscreen surface; none
     // when OpenGL is not available. Needs the application object.
     static std::optional<QString> probeOpenGLRenderer();
+    // Whether a device folder (/dev) shows a graphics device: a DRM node or
+    // NVIDIA's own. Without one OpenGL can only be a software rasterizer, and
+    // a probe would load it (Mesa's llvmpipe: some 50 MB and a thread per
+    // core) for nothing, so the software renderer is chosen unprobed.
+    static bool hasGraphicsDevice(const QString &deviceFolder);
 
-    // Probes, sets Qt Quick's graphics API and logs the choice at INFO, once
+    // Probes where a graphics device exists, sets Qt Quick's graphics API and logs the choice at INFO, once
     // per process; later calls return the first choice.
     static Choice apply();
     // The renderer of the windows, once apply() has run (OpenGL before).

@@ -2,7 +2,11 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QQuickWindow>
 #include <QThread>
 
@@ -50,6 +54,32 @@ private slots:
         const RendererChoice::Choice choice = RendererChoice::choose(probed ? std::optional<QString>(renderer) : std::nullopt);
         QCOMPARE(choice.renderer == Renderer::Software, software);
         QVERIFY(choice.reason.contains(probed ? renderer : QStringLiteral("no OpenGL")));
+    }
+
+    // A machine without a graphics device gets the software renderer without
+    // a probe: the probe would load Mesa's rasterizer for nothing.
+    void graphicsDeviceDecidesWhetherToProbe_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("device");
+        QTest::newRow("none") << QStringList() << false;
+        QTest::newRow("DRM card") << QStringList{"dri/card0"} << true;
+        QTest::newRow("DRM render node") << QStringList{"dri/renderD128"} << true;
+        QTest::newRow("NVIDIA") << QStringList{"nvidia0", "nvidiactl"} << true;
+        QTest::newRow("only NVIDIA's control node") << QStringList{"nvidiactl"} << false;
+        QTest::newRow("a DRM folder without nodes") << QStringList{"dri/by-path/.keep"} << false;
+    }
+    void graphicsDeviceDecidesWhetherToProbe()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, device);
+        QTemporaryDir dev;
+        for (const QString &file : files) {
+            QVERIFY(QDir(dev.path()).mkpath(QFileInfo(dev.filePath(file)).path()));
+            QFile node(dev.filePath(file));
+            QVERIFY(node.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(RendererChoice::hasGraphicsDevice(dev.path()), device);
     }
 
     void renderLoopFollowsTheRenderer_data()
