@@ -12,6 +12,11 @@ QNetworkAccessManager &HttpClient::manager()
     if (!nam) {
         nam = new QNetworkAccessManager(QCoreApplication::instance());
         nam->setAutoDeleteReplies(false);
+        // Deleted while the application object still exists, ahead of its
+        // children: once it is gone, Qt's HTTP thread delivers no more events,
+        // so the requests it still holds (aborted, or not yet cleaned up)
+        // would never be deleted as the manager ends that thread.
+        qAddPostRoutine([] { delete nam.data(); });
     }
     return *nam;
 }
