@@ -119,7 +119,7 @@ private slots:
             phone->key(GameMessage::KEY_SELECT);
         }
         QCOMPARE(ttt->message(), QStringLiteral("Game Over, Dee wins!"));
-        QCOMPARE(ttt->discImages().size(), 5 + 3);
+        QCOMPARE(ttt->discs()->count(), 5 + 3);
 
         // A new game under way, a disc falling, when the application ends.
         GamePhone eve = phoneOf("Four In A Row"), finn = phoneOf("Four In A Row");

@@ -19,19 +19,17 @@ using sdk::PlayerManagerEvent;
 GamePanel::GamePanel(QQuickItem *parent)
     : platform::SkinnableComponent(parent)
     , log(log::Logger::getLogger(this))
+    , m_discs(new BoardDiscs(this))
 {
     setWidth(WIDTH);
     setHeight(HEIGHT);
     setImplicitSize(WIDTH, HEIGHT);
-    addSkinPart(QStringLiteral("discLayer"));
     addSkinPart(QStringLiteral("qrImg"));
 }
 
 GamePanel::~GamePanel()
 {
     m_qrRetry.cancel();
-    for (const auto &image : std::as_const(m_discImageArray))
-        delete image.data();
 }
 
 void GamePanel::initGame(sdk::GameContext &context)
@@ -94,18 +92,6 @@ void GamePanel::partAdded(const QString &name, QObject *instance)
     platform::SkinnableComponent::partAdded(name, instance);
     if (name == QLatin1String("qrImg"))
         showQrImage();
-    if (name == QLatin1String("discLayer")) {
-        for (const auto &image : std::as_const(m_discImageArray)) {
-            if (image && image->z() < HIGHLIGHT_Z)
-                image->setParentItem(discLayer());
-        }
-    }
-}
-
-QQuickItem *GamePanel::discLayer() const
-{
-    auto *layer = partAs<QQuickItem>(QStringLiteral("discLayer"));
-    return layer ? layer : const_cast<GamePanel *>(this);
 }
 
 void GamePanel::showMessage(const QString &text)
@@ -153,36 +139,18 @@ void GamePanel::onNotification(const MessageEvent &event)
     showMessage(event.message());
 }
 
-QList<QQuickItem *> GamePanel::discImages() const
+void GamePanel::showTurn(int seat)
 {
-    QList<QQuickItem *> out;
-    for (const auto &image : m_discImageArray) {
-        if (image)
-            out.append(image);
-    }
-    return out;
-}
-
-void GamePanel::addDiscImage(QQuickItem *image, bool highlight)
-{
-    image->setParent(this);
-    image->setZ(highlight ? HIGHLIGHT_Z : DISC_Z);
-    image->setParentItem(highlight ? this : discLayer());
-    m_discImageArray.append(image);
-}
-
-void GamePanel::removeDiscImage(QQuickItem *image)
-{
-    m_discImageArray.removeAll(image);
-    delete image;
+    m_player1Turn = seat == 0;
+    m_player2Turn = seat != 0;
+    emit turnChanged();
 }
 
 void GamePanel::startGame()
 {
     stopTurnWork();
     showMessage(QString());
-    for (const auto &image : std::exchange(m_discImageArray, {}))
-        delete image.data();
+    m_discs->clear();
     newBoard();
     m_turnSeat = -1;
     setInputAllowed(true);

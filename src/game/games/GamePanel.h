@@ -1,13 +1,12 @@
 #pragma once
 
+#include "game/games/BoardDiscs.h"
 #include "game/sdk/GameMessage.h"
 #include "game/sdk/Player.h"
 #include "log/ILogger.h"
 #include "platform/SkinnableComponent.h"
 #include "platform/Timeout.h"
 
-#include <QList>
-#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -27,14 +26,13 @@ class PlayerManagerEvent;
 namespace tolmaren::game::games {
 
 // What the panels of both games share: the seat labels, the countdown, the
-// message line and the QR code, the turn flow, the disc pictures added since
-// the last start of a game, and the end of a game with its texts. A game
-// puts in its board, cursor, turn indicators and highlights.
+// message line and the QR code, the turn flow and which seat is to move, the
+// discs added since the last start of a game (the cursor's and the winning
+// highlights among them), and the end of a game with its texts. A game puts
+// in its board, cursor and highlights.
 //
-// The panel is owned by its game; elements only place it. Its drawing order
-// is in bands: the skin's board pictures, then the discs (the skin's
-// "discLayer"), then the labels, QR code and turn indicators, then the
-// winning highlights.
+// The panel is owned by its game; elements only place it. The skin draws
+// the discs from their cells, each game's skin with its own geometry.
 class GamePanel : public tolmaren::platform::SkinnableComponent
 {
     Q_OBJECT
@@ -45,6 +43,9 @@ class GamePanel : public tolmaren::platform::SkinnableComponent
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(QUrl qrImageUrl READ qrImageUrl NOTIFY qrImageUrlChanged)
     Q_PROPERTY(bool inputAllowed READ inputAllowed NOTIFY inputAllowedChanged)
+    Q_PROPERTY(bool player1Turn READ player1Turn NOTIFY turnChanged)
+    Q_PROPERTY(bool player2Turn READ player2Turn NOTIFY turnChanged)
+    Q_PROPERTY(tolmaren::game::games::BoardDiscs *discs READ discs CONSTANT)
 public:
     static constexpr int WIDTH = 973;
     static constexpr int HEIGHT = 566;
@@ -54,10 +55,6 @@ public:
     static constexpr qint64 QR_RETRY_FIRST_MS = 5000;
     static constexpr qint64 QR_RETRY_LONGEST_MS = 5 * 60 * 1000;
     static inline const QString PLEASE_JOIN = QStringLiteral("Please Join...");
-    // Drawing bands of the panel's own children.
-    static constexpr double DISC_Z = 1;
-    static constexpr double INDICATOR_Z = 2;
-    static constexpr double HIGHLIGHT_Z = 3;
 
     explicit GamePanel(QQuickItem *parent = nullptr);
     ~GamePanel() override;
@@ -81,10 +78,13 @@ public:
     QString message() const { return m_message; }
     QUrl qrImageUrl() const { return m_qrImageUrl; }
     bool inputAllowed() const { return m_allowUserInput; }
+    // The indicators: the seat to move, kept between turns.
+    bool player1Turn() const { return m_player1Turn; }
+    bool player2Turn() const { return m_player2Turn; }
     // The seat whose turn it is, -1 between turns.
     int turnSeat() const { return m_turnSeat; }
-    // Every disc picture added since the last start of a game, in order.
-    QList<QQuickItem *> discImages() const;
+    // Every disc added since the last start of a game, in order.
+    BoardDiscs *discs() const { return m_discs; }
     // The QR picture as fetched, before any skin shows it.
     const QByteArray &qrImageBytes() const { return m_qrBytes; }
 
@@ -94,6 +94,7 @@ signals:
     void messageChanged();
     void qrImageUrlChanged();
     void inputAllowedChanged();
+    void turnChanged();
 
 protected:
     sdk::PlayerManager &players() const { return *m_players; }
@@ -104,16 +105,13 @@ protected:
     virtual void newBoard() = 0;
     virtual bool hasCursor() const = 0;
     virtual void makeCursor(int seat) = 0;
-    virtual void showTurn(int seat) = 0;
     virtual bool isVictory() const = 0;
     virtual void highlightWinningDiscs() = 0;
     // Stops what runs between turns (a falling disc) before a new game.
     virtual void stopTurnWork() {}
 
-    // A picture joins the discs (below the labels) or the highlights (above
-    // everything); the panel owns it until the next start of a game.
-    void addDiscImage(QQuickItem *image, bool highlight);
-    void removeDiscImage(QQuickItem *image);
+    // A disc joins the board until the next start of a game; its index.
+    int addDisc(const BoardDiscs::Disc &disc) { return m_discs->append(disc); }
     // The turn ended: a win or a tie ends the game, else the next turn.
     void endTurn(bool over);
 
@@ -127,7 +125,7 @@ private:
     void fetchQrImage();
     void retryQrImage(const QString &why);
     void showQrImage();
-    QQuickItem *discLayer() const;
+    void showTurn(int seat);
 
     sdk::GameContext *m_context = nullptr;
     sdk::PlayerManager *m_players = nullptr;
@@ -141,7 +139,9 @@ private:
     qint64 m_qrRetryDelay = QR_RETRY_FIRST_MS;
     bool m_allowUserInput = false;
     int m_turnSeat = -1;
-    QList<QPointer<QQuickItem>> m_discImageArray;
+    bool m_player1Turn = false;
+    bool m_player2Turn = false;
+    BoardDiscs *m_discs;
 };
 
 } // namespace tolmaren::game::games

@@ -1,26 +1,40 @@
 // The Tic Tac Toe panel under a real manager on virtual time: the first
 // game, the cursor's scans, wins and ties with their replies and texts.
+#include "game/games/BoardDiscs.h"
 #include "game/games/xmixdrix/ActiveDisc.h"
-#include "game/games/xmixdrix/DiscImage.h"
 #include "game/games/xmixdrix/XMixDrixClassFactory.h"
 #include "game/games/xmixdrix/XMixDrixPanel.h"
 #include "support/GameTable.h"
 #include "support/TestMain.h"
 
+#include <QQmlEngine>
 #include <QTest>
 
 using namespace tolmaren::game;
 using games::xmixdrix::ActiveDisc;
 using games::xmixdrix::Board;
-using games::xmixdrix::DiscImage;
+using games::BoardDiscs;
 using games::xmixdrix::XMixDrixPanel;
 using sdk::GameMessage;
 using tolmaren::test::GameTable;
+using Disc = BoardDiscs::Disc;
+
+// A disc of the panel's board: column, row, colour, glow.
+#define QCOMPARE_DISC(actual, column_, row_, color_, glow_) \
+    do { \
+        const Disc d = (actual); \
+        QCOMPARE(d.column, column_); \
+        QCOMPARE(d.row, double(row_)); \
+        QCOMPARE(d.color, int(color_)); \
+        QCOMPARE(d.glow, glow_); \
+    } while (false)
 
 namespace {
 struct Ttt : GameTable {
     Ttt() : GameTable(std::make_unique<games::xmixdrix::XMixDrixClassFactory>()) {}
     XMixDrixPanel *p() const { return panel<XMixDrixPanel>(); }
+    Disc disc(int index) const { return p()->discs()->at(index); }
+    Disc cursor() const { return disc(p()->discs()->count() - 1); }
     // Steers the current seat's cursor to the cell and places the mark.
     QString placeAt(int col, int row)
     {
@@ -48,20 +62,17 @@ private slots:
         t.join("Ann");
         t.join("Bob");
         QVERIFY(p->player2Turn() && !p->player1Turn());
-        QCOMPARE(p->discImages().size(), 1);
-        const auto *cursor = qobject_cast<DiscImage *>(p->discImages().first());
-        QCOMPARE(cursor->color(), int(Board::O));
-        QCOMPARE(cursor->position(), QPointF(41, 40));
-        QCOMPARE(cursor->size(), QSizeF(148, 153));
+        QCOMPARE(p->discs()->count(), 1);
+        QCOMPARE_DISC(t.cursor(), 0, 0, Board::O, false);
         QCOMPARE(p->activeDisc()->col(), 0);
         QCOMPARE(p->activeDisc()->row(), 0);
 
         // Arrows reply the empty text; key-up and unknown codes act on nothing.
         QCOMPARE(t.keyOfCurrent(GameMessage::KEY_DOWN), QString(""));
-        QCOMPARE(cursor->position(), QPointF(41, 214));
+        QCOMPARE_DISC(t.cursor(), 0, 1, Board::O, false);
         QCOMPARE(t.keyOfCurrent(GameMessage::KEY_RIGHT, GameMessage::MSG_KEY_UP), QStringLiteral("<none>"));
         QCOMPARE(t.keyOfCurrent(9), QString(""));
-        QCOMPARE(cursor->position(), QPointF(41, 214));
+        QCOMPARE_DISC(t.cursor(), 0, 1, Board::O, false);
         t.clock.advance(1000);
         QCOMPARE(p->timeoutText(), QStringLiteral("59"));
     }
@@ -95,7 +106,6 @@ private slots:
             if (taken.at(i) == u'x')
                 board.placeDisc(i % 3, i / 3, (i / 3) % 2 == 0 ? Board::X : Board::O);
         ActiveDisc cursor(board, Board::X);
-        std::unique_ptr<DiscImage> image(cursor.image());
         cursor.moveRight();
         for (const QChar k : keys) {
             switch (KEYS.value(QString(k))) {
@@ -107,7 +117,6 @@ private slots:
         }
         QCOMPARE(cursor.col(), col);
         QCOMPARE(cursor.row(), row);
-        QCOMPARE(image->position(), QPointF(41 + col * 174, 40 + row * 174));
     }
 
     void winningSelect()
@@ -124,21 +133,16 @@ private slots:
         QCOMPARE(p->player1Name(), QStringLiteral("Please Join..."));
         QCOMPARE(p->player2Name(), QStringLiteral("Please Join..."));
         QVERIFY(!p->inputAllowed());
-        const QList<QQuickItem *> images = p->discImages();
-        QCOMPARE(images.size(), 5 + 3);
-        for (int i = 0; i < 3; ++i) {
-            const auto *glow = qobject_cast<DiscImage *>(images.at(5 + i));
-            QVERIFY(glow->glow());
-            QCOMPARE(glow->color(), int(Board::O));
-            QCOMPARE(glow->position(), QPointF(41, 40 + i * 174));
-            QCOMPARE(glow->z(), XMixDrixPanel::HIGHLIGHT_Z);
-        }
+        QCOMPARE(p->discs()->count(), 5 + 3);
+        QCOMPARE_DISC(t.disc(4), 0, 2, Board::O, false);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE_DISC(t.disc(5 + i), 0, double(i), Board::O, true);
         // The next game opens with Ann's seat (the seat after the winner's).
         t.join("Cy");
         t.join("Dee");
-        QCOMPARE(p->discImages().size(), 1);
+        QCOMPARE(p->discs()->count(), 1);
         QVERIFY(p->player1Turn());
-        QCOMPARE(qobject_cast<DiscImage *>(p->discImages().first())->color(), int(Board::X));
+        QCOMPARE(t.disc(0).color, int(Board::X));
     }
 
     void ninthMarkWithoutLine()
@@ -157,24 +161,51 @@ private slots:
         QCOMPARE(t.p()->activeDisc()->row(), 2);
         QCOMPARE(t.keyOfCurrent(GameMessage::KEY_SELECT), QString(""));
         QCOMPARE(t.p()->message(), QStringLiteral("Game Over, no winner"));
-        QCOMPARE(t.p()->discImages().size(), 9);
+        QCOMPARE(t.p()->discs()->count(), 9);
         QVERIFY(!t.manager().gameActive());
     }
 
-    void markPicture()
+    // The skin draws the marks at its own cells, the highlights above the
+    // labels.
+    void skinDrawsTheBoard()
     {
-        DiscImage mark;
-        QVERIFY(!mark.hasPicture());
-        mark.setCol(2);
-        mark.setRow(1);
-        QCOMPARE(mark.position(), QPointF(389, 214));
-        mark.setColor(Board::O);
-        mark.setGlow(true);
-        mark.setGlow(true);
-        QCOMPARE(mark.position(), QPointF(389, 214));
-        QCOMPARE(mark.size(), QSizeF(148, 153));
-        mark.setColor(Board::X);
-        QVERIFY(!mark.glow());
+        auto *engine = new QQmlEngine(this);
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        tolmaren::platform::SkinnableComponent::setEngine(engine);
+        Ttt t;
+        XMixDrixPanel *p = t.p();
+        QVERIFY2(p->createSkin(), qPrintable(p->skinError()));
+        const QQuickItem *skin = p->skin();
+        const auto drawn = [skin](const QString &band) {
+            QList<QQuickItem *> out;
+            for (QQuickItem *child : skin->childItems())
+                if (child->objectName() == band && child->isVisible())
+                    out.append(child);
+            return out;
+        };
+        t.join("Ann");
+        t.join("Bob");
+        QCOMPARE(drawn(QStringLiteral("disc")).size(), 1);
+        QCOMPARE(drawn(QStringLiteral("disc"))[0]->position(), QPointF(41, 40));
+        QCOMPARE(drawn(QStringLiteral("disc"))[0]->size(), QSizeF(148, 153));
+        t.keyOfCurrent(GameMessage::KEY_DOWN);
+        t.keyOfCurrent(GameMessage::KEY_RIGHT);
+        QCOMPARE(drawn(QStringLiteral("disc"))[0]->position(), QPointF(215, 214));
+        for (auto [c, r] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+            QCOMPARE(t.placeAt(c, r), QString(""));
+        QCOMPARE(t.placeAt(0, 2), QStringLiteral("You Win!"));
+        QCOMPARE(drawn(QStringLiteral("disc")).size(), 5);
+        QCOMPARE(drawn(QStringLiteral("disc"))[1]->position(), QPointF(215, 40));
+        const QList<QQuickItem *> glows = drawn(QStringLiteral("highlight"));
+        QCOMPARE(glows.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(glows[i]->position(), QPointF(41, 40 + i * 174));
+            QCOMPARE(glows[i]->size(), QSizeF(148, 153));
+        }
+        const auto *label = skin->findChild<QQuickItem *>(QStringLiteral("lblPlayer1"));
+        QVERIFY(skin->childItems().indexOf(drawn(QStringLiteral("disc"))[0]) < skin->childItems().indexOf(label));
+        QVERIFY(skin->childItems().indexOf(glows[0]) > skin->childItems().indexOf(label));
+        tolmaren::platform::SkinnableComponent::setEngine(nullptr);
     }
 };
 

@@ -1,26 +1,20 @@
 #include "game/games/four/ActiveDisc.h"
 
 #include "game/games/four/Board.h"
-#include "game/games/four/DiscImage.h"
 #include "game/games/four/FourConst.h"
 
 namespace tolmaren::game::games::four {
 
 ActiveDisc::ActiveDisc(const Board &board, int color)
-    : m_image(new DiscImage())
+    : m_color(color)
     , m_availabelCols(board.getValidCols())
-    , m_yPos(FourConst::ACTIVE_DISC_Y)
+    , m_fallUnits(-FourConst::CURSOR_UNITS)
 {
-    m_image->setColor(color);
-    place();
 }
 
-void ActiveDisc::place()
+double ActiveDisc::row() const
 {
-    if (!m_image)
-        return;
-    m_image->setCol(currentColumn());
-    m_image->setDiscY(m_yPos);
+    return double(m_fallUnits) / FourConst::FALL_UNITS_PER_ROW;
 }
 
 void ActiveDisc::moveLeft()
@@ -28,7 +22,6 @@ void ActiveDisc::moveLeft()
     if (m_availabelCols.isEmpty())
         return;
     m_currentColIndex = (m_currentColIndex - 1 + int(m_availabelCols.size())) % int(m_availabelCols.size());
-    place();
 }
 
 void ActiveDisc::moveRight()
@@ -36,16 +29,15 @@ void ActiveDisc::moveRight()
     if (m_availabelCols.isEmpty())
         return;
     m_currentColIndex = (m_currentColIndex + 1) % int(m_availabelCols.size());
-    place();
 }
 
-bool ActiveDisc::animateDropStep(int targetY)
+bool ActiveDisc::animateDropStep(int targetRow)
 {
-    m_yPos += FourConst::DISC_ANIMATION_SPACING;
-    const bool arrived = m_yPos >= targetY;
+    const int target = targetRow * FourConst::FALL_UNITS_PER_ROW;
+    m_fallUnits += FourConst::FALL_STEP_UNITS;
+    const bool arrived = m_fallUnits >= target;
     if (arrived)
-        m_yPos = targetY;
-    place();
+        m_fallUnits = target;
     return arrived;
 }
 

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QList>
-#include "game/games/four/DiscImage.h"
-
-#include <QPointer>
 
 namespace tolmaren::game::games::four {
 
@@ -16,22 +13,22 @@ class ActiveDisc
 public:
     ActiveDisc(const Board &board, int color);
 
-    // The cursor's picture; the panel takes it.
-    DiscImage *image() const { return m_image; }
+    int color() const { return m_color; }
     int currentColumn() const { return m_availabelCols.value(m_currentColIndex, -1); }
-    int yPos() const { return m_yPos; }
+    // Its height in rows of the board: above row 0 while it waits, then the
+    // fall's way down.
+    double row() const;
     void moveLeft();
     void moveRight();
-    // One step of the fall toward targetY; true on arrival.
-    bool animateDropStep(int targetY);
+    // One step of the fall toward the row; true on arrival.
+    bool animateDropStep(int targetRow);
 
 private:
-    void place();
-
-    QPointer<DiscImage> m_image;
+    int m_color;
     QList<int> m_availabelCols;
     int m_currentColIndex = 0;
-    int m_yPos;
+    // Below row 0's top, in the fall's units.
+    int m_fallUnits;
 };
 
 } // namespace tolmaren::game::games::four

@@ -1,7 +1,7 @@
 #include "game/games/four/FourInARowGameClassFactory.h"
 
 #include "game/games/four/Board.h"
-#include "game/games/four/DiscImage.h"
+#include "game/games/four/FourDiscImage.h"
 #include "game/games/four/FourInARowGame.h"
 #include "game/games/four/FourInARowGameInfo.h"
 
@@ -19,7 +19,8 @@ std::unique_ptr<sdk::GameInfo> FourInARowGameClassFactory::createGameInfo()
 
 QQuickItem *FourInARowGameClassFactory::createGameImage()
 {
-    auto *image = new DiscImage();
+    auto *image = new FourDiscImage();
+    image->setSize(QSizeF(53, 53));
     image->setColor(Board::BLACK);
     return image;
 }

@@ -1,6 +1,5 @@
 #include "game/games/four/FourPanel.h"
 
-#include "game/games/four/DiscImage.h"
 #include "game/games/four/FourConst.h"
 #include "game/sdk/PlayerManager.h"
 #include "log/Guarded.h"
@@ -11,27 +10,8 @@ namespace tolmaren::game::games::four {
 
 using sdk::GameMessage;
 
-namespace {
-// Where the turn indicators stand, beside the seat labels.
-constexpr QPointF PLAYER1_TURN_AT(640, 160);
-constexpr QPointF PLAYER2_TURN_AT(640, 262);
-
-DiscImage *makeIndicator(QQuickItem *panel, const char *name, int color, QPointF at)
-{
-    auto *image = new DiscImage(panel);
-    image->setObjectName(QString::fromLatin1(name));
-    image->setColor(color);
-    image->setDiscX(at.x());
-    image->setDiscY(at.y());
-    image->setZ(GamePanel::INDICATOR_Z);
-    return image;
-}
-} // namespace
-
 FourPanel::FourPanel(QQuickItem *parent)
     : GamePanel(parent)
-    , m_imgPlayer1Turn(makeIndicator(this, "imgPlayer1Turn", Board::BLACK, PLAYER1_TURN_AT))
-    , m_imgPlayer2Turn(makeIndicator(this, "imgPlayer2Turn", Board::WHITE, PLAYER2_TURN_AT))
     , m_animationTimer(std::make_unique<platform::Timer>(FourConst::DISC_ANIMATION_INTERVAL, 0))
 {
     setSkinPath(QStringLiteral("game/games/four/FourPanelSkin.qml"));
@@ -53,16 +33,16 @@ void FourPanel::newBoard()
     m_activeDisc.reset();
 }
 
-void FourPanel::showTurn(int seat)
-{
-    m_imgPlayer1Turn->setGlow(seat == 0);
-    m_imgPlayer2Turn->setGlow(seat != 0);
-}
-
 void FourPanel::makeCursor(int seat)
 {
     m_activeDisc = std::make_unique<ActiveDisc>(*m_board, seat == 0 ? Board::BLACK : Board::WHITE);
-    addDiscImage(m_activeDisc->image(), false);
+    m_cursorIndex = addDisc({m_activeDisc->currentColumn(), m_activeDisc->row(), m_activeDisc->color(), false});
+}
+
+void FourPanel::showCursor()
+{
+    if (m_activeDisc)
+        discs()->moveTo(m_cursorIndex, m_activeDisc->currentColumn(), m_activeDisc->row());
 }
 
 sdk::GameReply FourPanel::onMessage(const GameMessage &message, const sdk::PlayerPtr &)
@@ -74,9 +54,11 @@ sdk::GameReply FourPanel::onMessage(const GameMessage &message, const sdk::Playe
     switch (message.key) {
     case GameMessage::KEY_LEFT:
         m_activeDisc->moveLeft();
+        showCursor();
         break;
     case GameMessage::KEY_RIGHT:
         m_activeDisc->moveRight();
+        showCursor();
         break;
     case GameMessage::KEY_SELECT:
         startDropDiscAnimation();
@@ -90,8 +72,7 @@ sdk::GameReply FourPanel::onMessage(const GameMessage &message, const sdk::Playe
 void FourPanel::startDropDiscAnimation()
 {
     setInputAllowed(false);
-    const int row = m_board->getNextRow(m_activeDisc->currentColumn());
-    m_targetY = int(FourConst::BOARD_ROW_0 + row * FourConst::BOARD_CELL_SPACING_Y);
+    m_targetRow = m_board->getNextRow(m_activeDisc->currentColumn());
     m_fallStart = platform::Scheduler::instance().now();
     m_fallSteps = 0;
     m_animationTimer->reset();
@@ -106,18 +87,20 @@ void FourPanel::animationStep()
     const qint64 due = (platform::Scheduler::instance().now() - m_fallStart) / FourConst::DISC_ANIMATION_INTERVAL;
     while (m_activeDisc && m_fallSteps < due) {
         ++m_fallSteps;
-        if (m_activeDisc->animateDropStep(m_targetY)) {
+        if (m_activeDisc->animateDropStep(m_targetRow)) {
+            showCursor();
             stopDropDiscAnimation();
             return;
         }
     }
+    showCursor();
 }
 
 void FourPanel::stopDropDiscAnimation()
 {
     m_animationTimer->stop();
     const int column = m_activeDisc->currentColumn();
-    const int color = m_activeDisc->image()->color();
+    const int color = m_activeDisc->color();
     m_activeDisc.reset();
     endTurn(m_board->dropDisc(column, color));
 }
@@ -140,7 +123,7 @@ void FourPanel::discardFall()
 {
     m_animationTimer->stop();
     if (m_activeDisc) {
-        removeDiscImage(m_activeDisc->image());
+        discs()->removeAt(m_cursorIndex);
         m_activeDisc.reset();
     }
     setInputAllowed(false);
@@ -149,14 +132,8 @@ void FourPanel::discardFall()
 void FourPanel::highlightWinningDiscs()
 {
     const int color = turnSeat() == 0 ? Board::BLACK : Board::WHITE;
-    for (const BoardLocation &cell : m_board->winningDiscs().value_or(QList<BoardLocation>{})) {
-        auto *image = new DiscImage();
-        image->setColor(color);
-        image->setGlow(true);
-        image->setCol(cell.col);
-        image->setRow(cell.row);
-        addDiscImage(image, true);
-    }
+    for (const BoardLocation &cell : m_board->winningDiscs().value_or(QList<BoardLocation>{}))
+        addDisc({cell.col, double(cell.row), color, true});
 }
 
 } // namespace tolmaren::game::games::four

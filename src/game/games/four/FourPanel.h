@@ -15,12 +15,9 @@ class Timer;
 
 namespace tolmaren::game::games::four {
 
-class DiscImage;
-
-// The Four In A Row panel: the board with its discs, the cursor disc that
-// the seat to move steers over the open columns and lets fall (5 px every
-// 10 ms since the select, by the clock), and the two turn indicators, which
-// glow for the seat to move.
+// The Four In A Row panel: the board with its discs, and the cursor disc
+// that the seat to move steers over the open columns and lets fall (a step
+// every 10 ms since the select, by the clock), the last of the discs.
 class FourPanel : public tolmaren::game::games::GamePanel
 {
     Q_OBJECT
@@ -36,16 +33,14 @@ public:
 
     const std::optional<Board> &board() const { return m_board; }
     const ActiveDisc *activeDisc() const { return m_activeDisc.get(); }
-    DiscImage *imgPlayer1Turn() const { return m_imgPlayer1Turn; }
-    DiscImage *imgPlayer2Turn() const { return m_imgPlayer2Turn; }
     bool falling() const;
-    int targetY() const { return m_targetY; }
+    // The row the falling disc lands in.
+    int targetRow() const { return m_targetRow; }
 
 protected:
     void newBoard() override;
     bool hasCursor() const override { return bool(m_activeDisc); }
     void makeCursor(int seat) override;
-    void showTurn(int seat) override;
     bool isVictory() const override { return m_board && m_board->isVictory(); }
     void highlightWinningDiscs() override;
     void stopTurnWork() override;
@@ -55,13 +50,13 @@ private:
     void animationStep();
     void stopDropDiscAnimation();
     void discardFall();
+    void showCursor();
 
     std::optional<Board> m_board;
     std::unique_ptr<ActiveDisc> m_activeDisc;
-    DiscImage *m_imgPlayer1Turn;
-    DiscImage *m_imgPlayer2Turn;
+    int m_cursorIndex = -1;
     std::unique_ptr<platform::Timer> m_animationTimer;
-    int m_targetY = 0;
+    int m_targetRow = 0;
     qint64 m_fallStart = 0;
     qint64 m_fallSteps = 0;
 };

@@ -2,12 +2,23 @@ import QtQuick
 import Tolmaren
 
 // The Four In A Row panel, 973 x 566, our own artwork. Bands from the back:
-// the backdrop and the board with its holes, the discs ("discLayer"), then
-// the message, seat labels, countdown and QR code. The panel adds the turn
-// indicators and the winning highlights above the skin.
+// the backdrop and the board with its holes, the discs, then the message,
+// seat labels, countdown and QR code, the turn indicators, and the winning
+// highlights. The board's geometry is here alone: the panel gives each disc
+// its column and row (a fraction while it falls, negative above the board).
 Item {
     id: skin
     property FourPanel hostComponent
+
+    // Where column 0 and row 0 stand, the step from one cell to the next,
+    // and the sizes of a disc and of a glowing one (centred on the disc).
+    readonly property real col0: 72
+    readonly property real row0: 185
+    readonly property real cellX: 76.3
+    readonly property real cellY: 58.4
+    readonly property real discSize: 53
+    readonly property real glowSize: 75
+    readonly property real glowOffset: (glowSize - discSize) / 2
 
     width: 973
     height: 566
@@ -45,19 +56,37 @@ Item {
         model: 42
         Rectangle {
             required property int index
-            x: 72 + Math.floor(index / 6) * 76.3
-            y: 185 + (index % 6) * 58.4
-            width: 53; height: 53
-            radius: 26.5
+            x: skin.col0 + Math.floor(index / 6) * skin.cellX // qmllint disable unqualified
+            y: skin.row0 + (index % 6) * skin.cellY // qmllint disable unqualified
+            width: skin.discSize; height: skin.discSize // qmllint disable unqualified
+            radius: width / 2
             color: "#0a1d3d"
             border.color: "#154a9e"
             border.width: 2
         }
     }
 
-    Item {
-        objectName: "discLayer"
-        anchors.fill: parent
+    // The discs, the cursor's among them.
+    Repeater {
+        model: skin.hostComponent ? skin.hostComponent.discs : null
+        Item {
+            id: disc
+            objectName: "disc"
+            required property int column
+            required property real row
+            required property int color
+            required property bool glow
+            visible: !glow
+            x: skin.col0 + column * skin.cellX - (glow ? skin.glowOffset : 0) // qmllint disable unqualified
+            y: skin.row0 + row * skin.cellY - (glow ? skin.glowOffset : 0) // qmllint disable unqualified
+            width: glow ? skin.glowSize : skin.discSize // qmllint disable unqualified
+            height: width
+            FourDiscImage {
+                anchors.fill: parent
+                color: disc.color
+                glow: disc.glow
+            }
+        }
     }
 
     // textbox: the message line.
@@ -175,6 +204,42 @@ Item {
             font.pixelSize: 22
             wrapMode: Text.Wrap
             verticalAlignment: Text.AlignVCenter
+        }
+    }
+    // The turn indicators beside the seat labels: the seat to move glows.
+    Repeater {
+        model: 2
+        FourDiscImage {
+            required property int index
+            objectName: index === 0 ? "imgPlayer1Turn" : "imgPlayer2Turn"
+            color: index
+            glow: skin.hostComponent ? (index === 0 ? skin.hostComponent.player1Turn : skin.hostComponent.player2Turn) : false // qmllint disable unqualified
+            x: 640 - (glow ? skin.glowOffset : 0) // qmllint disable unqualified
+            y: 160 + index * 102 - (glow ? skin.glowOffset : 0) // qmllint disable unqualified
+            width: glow ? skin.glowSize : skin.discSize // qmllint disable unqualified
+            height: width
+        }
+    }
+    // The winning highlights, above everything.
+    Repeater {
+        model: skin.hostComponent ? skin.hostComponent.discs : null
+        Item {
+            id: highlight
+            objectName: "highlight"
+            required property int column
+            required property real row
+            required property int color
+            required property bool glow
+            visible: glow
+            x: skin.col0 + column * skin.cellX - (glow ? skin.glowOffset : 0) // qmllint disable unqualified
+            y: skin.row0 + row * skin.cellY - (glow ? skin.glowOffset : 0) // qmllint disable unqualified
+            width: glow ? skin.glowSize : skin.discSize // qmllint disable unqualified
+            height: width
+            FourDiscImage {
+                anchors.fill: parent
+                color: highlight.color
+                glow: highlight.glow
+            }
         }
     }
 }

@@ -2,24 +2,13 @@
 
 #include "game/games/xmixdrix/Board.h"
 #include "game/games/xmixdrix/BoardIterator.h"
-#include "game/games/xmixdrix/DiscImage.h"
 
 namespace tolmaren::game::games::xmixdrix {
 
 ActiveDisc::ActiveDisc(const Board &board, int color)
-    : m_image(new DiscImage())
+    : m_color(color)
     , m_board(board)
 {
-    m_image->setColor(color);
-    place();
-}
-
-void ActiveDisc::place()
-{
-    if (!m_image)
-        return;
-    m_image->setCol(m_colPos);
-    m_image->setRow(m_rowPos);
 }
 
 void ActiveDisc::move(int step, bool alongRow)
@@ -38,7 +27,6 @@ void ActiveDisc::move(int step, bool alongRow)
         if (!own && m_board.cellValue(col.val, row.val) == Board::EMPTY) {
             m_colPos = col.val;
             m_rowPos = row.val;
-            place();
             return;
         }
     }

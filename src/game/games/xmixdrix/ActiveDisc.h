@@ -1,9 +1,5 @@
 #pragma once
 
-#include "game/games/xmixdrix/DiscImage.h"
-
-#include <QPointer>
-
 namespace tolmaren::game::games::xmixdrix {
 
 class Board;
@@ -15,7 +11,7 @@ class ActiveDisc
 public:
     ActiveDisc(const Board &board, int color);
 
-    DiscImage *image() const { return m_image; }
+    int color() const { return m_color; }
     int col() const { return m_colPos; }
     int row() const { return m_rowPos; }
     void moveLeft();
@@ -27,9 +23,8 @@ private:
     // Scans the cells in the order of the direction, once round the board
     // at most, and takes the first empty one; stays when none is.
     void move(int step, bool alongRow);
-    void place();
 
-    QPointer<DiscImage> m_image;
+    int m_color;
     const Board &m_board;
     int m_colPos = -1;
     int m_rowPos = 0;

@@ -1,7 +1,7 @@
 #include "game/games/xmixdrix/XMixDrixClassFactory.h"
 
 #include "game/games/xmixdrix/Board.h"
-#include "game/games/xmixdrix/DiscImage.h"
+#include "game/games/xmixdrix/XMixDrixDiscImage.h"
 #include "game/games/xmixdrix/XMixDrixGame.h"
 #include "game/games/xmixdrix/XMixDrixGameInfo.h"
 
@@ -19,7 +19,8 @@ std::unique_ptr<sdk::GameInfo> XMixDrixClassFactory::createGameInfo()
 
 QQuickItem *XMixDrixClassFactory::createGameImage()
 {
-    auto *image = new DiscImage();
+    auto *image = new XMixDrixDiscImage();
+    image->setSize(QSizeF(148, 153));
     image->setColor(Board::X);
     return image;
 }

@@ -1,6 +1,5 @@
 #include "game/games/xmixdrix/XMixDrixPanel.h"
 
-#include "game/games/xmixdrix/DiscImage.h"
 #include "game/games/xmixdrix/XMixDrixConst.h"
 
 namespace tolmaren::game::games::xmixdrix {
@@ -21,18 +20,17 @@ void XMixDrixPanel::newBoard()
     m_activeDisc.reset();
 }
 
-void XMixDrixPanel::showTurn(int seat)
-{
-    m_player1Turn = seat == 0;
-    m_player2Turn = seat != 0;
-    emit turnChanged();
-}
-
 void XMixDrixPanel::makeCursor(int seat)
 {
     m_activeDisc = std::make_unique<ActiveDisc>(*m_board, seat == 0 ? Board::X : Board::O);
     m_activeDisc->moveRight();
-    addDiscImage(m_activeDisc->image(), false);
+    m_cursorIndex = addDisc({m_activeDisc->col(), double(m_activeDisc->row()), m_activeDisc->color(), false});
+}
+
+void XMixDrixPanel::showCursor()
+{
+    if (m_activeDisc)
+        discs()->moveTo(m_cursorIndex, m_activeDisc->col(), m_activeDisc->row());
 }
 
 sdk::GameReply XMixDrixPanel::onMessage(const GameMessage &message, const sdk::PlayerPtr &)
@@ -60,6 +58,7 @@ sdk::GameReply XMixDrixPanel::onMessage(const GameMessage &message, const sdk::P
     default:
         break;
     }
+    showCursor();
     return GameMessage::TextMessage(m_board->isVictory() ? QStringLiteral("You Win!") : QString());
 }
 
@@ -67,7 +66,7 @@ void XMixDrixPanel::placeDisc()
 {
     const int col = m_activeDisc->col();
     const int row = m_activeDisc->row();
-    const int color = m_activeDisc->image()->color();
+    const int color = m_activeDisc->color();
     const bool over = m_board->placeDisc(col, row, color);
     m_activeDisc.reset();
     endTurn(over);
@@ -76,14 +75,8 @@ void XMixDrixPanel::placeDisc()
 void XMixDrixPanel::highlightWinningDiscs()
 {
     const int color = turnSeat() == 0 ? Board::X : Board::O;
-    for (const BoardLocation &cell : m_board->winningDiscs().value_or(QList<BoardLocation>{})) {
-        auto *image = new DiscImage();
-        image->setColor(color);
-        image->setGlow(true);
-        image->setCol(cell.col);
-        image->setRow(cell.row);
-        addDiscImage(image, true);
-    }
+    for (const BoardLocation &cell : m_board->winningDiscs().value_or(QList<BoardLocation>{}))
+        addDisc({cell.col, double(cell.row), color, true});
 }
 
 } // namespace tolmaren::game::games::xmixdrix

@@ -13,14 +13,12 @@ namespace tolmaren::game::games::xmixdrix {
 
 // The Tic Tac Toe panel: the marks on the board, the cursor that the seat to
 // move steers over the empty cells with four arrows and places with select,
-// and the two turn indicators, shown for the seat to move.
+// the last of the discs.
 class XMixDrixPanel : public tolmaren::game::games::GamePanel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the game")
-    Q_PROPERTY(bool player1Turn READ player1Turn NOTIFY turnChanged)
-    Q_PROPERTY(bool player2Turn READ player2Turn NOTIFY turnChanged)
 public:
     explicit XMixDrixPanel(QQuickItem *parent = nullptr);
     ~XMixDrixPanel() override;
@@ -29,27 +27,21 @@ public:
 
     const std::optional<Board> &board() const { return m_board; }
     const ActiveDisc *activeDisc() const { return m_activeDisc.get(); }
-    bool player1Turn() const { return m_player1Turn; }
-    bool player2Turn() const { return m_player2Turn; }
-
-signals:
-    void turnChanged();
 
 protected:
     void newBoard() override;
     bool hasCursor() const override { return bool(m_activeDisc); }
     void makeCursor(int seat) override;
-    void showTurn(int seat) override;
     bool isVictory() const override { return m_board && m_board->isVictory(); }
     void highlightWinningDiscs() override;
 
 private:
     void placeDisc();
+    void showCursor();
 
     std::optional<Board> m_board;
     std::unique_ptr<ActiveDisc> m_activeDisc;
-    bool m_player1Turn = false;
-    bool m_player2Turn = false;
+    int m_cursorIndex = -1;
 };
 
 } // namespace tolmaren::game::games::xmixdrix

@@ -2,12 +2,20 @@ import QtQuick
 import Tolmaren
 
 // The Tic Tac Toe panel, 973 x 566, our own artwork. Bands from the back:
-// the backdrop with the grid, the marks ("discLayer"), then the message,
-// seat labels with their turn pointers, countdown and QR code. The panel
-// adds the winning highlights above the skin.
+// the backdrop with the grid, the marks, then the message, seat labels with
+// their turn pointers, countdown and QR code, and the winning highlights.
+// The board's geometry is here alone: the panel gives each mark its cell.
 Item {
     id: skin
     property XMixDrixPanel hostComponent
+
+    // Where the top-left cell's mark stands, the step from one cell to the
+    // next, and a mark's size.
+    readonly property real col0: 41
+    readonly property real row0: 40
+    readonly property real cell: 174
+    readonly property real markWidth: 148
+    readonly property real markHeight: 153
 
     width: 973
     height: 566
@@ -23,19 +31,37 @@ Item {
             model: 4
             Rectangle {
                 required property int index
-                x: index < 2 ? 41 + (index + 1) * 174 - 16 : 41
-                y: index < 2 ? 40 : 40 + (index - 1) * 174 - 14
-                width: index < 2 ? 8 : 496
-                height: index < 2 ? 501 : 8
+                x: index < 2 ? skin.col0 + (index + 1) * skin.cell - 16 : skin.col0 // qmllint disable unqualified
+                y: index < 2 ? skin.row0 : skin.row0 + (index - 1) * skin.cell - 14 // qmllint disable unqualified
+                width: index < 2 ? 8 : 2 * skin.cell + skin.markWidth // qmllint disable unqualified
+                height: index < 2 ? 2 * skin.cell + skin.markHeight : 8 // qmllint disable unqualified
                 radius: 4
                 color: "#8c7cf0"
             }
         }
     }
 
-    Item {
-        objectName: "discLayer"
-        anchors.fill: parent
+    // The marks, the cursor's among them.
+    Repeater {
+        model: skin.hostComponent ? skin.hostComponent.discs : null
+        Item {
+            id: mark
+            objectName: "disc"
+            required property int column
+            required property real row
+            required property int color
+            required property bool glow
+            visible: !glow
+            x: skin.col0 + column * skin.cell // qmllint disable unqualified
+            y: skin.row0 + row * skin.cell // qmllint disable unqualified
+            width: skin.markWidth // qmllint disable unqualified
+            height: skin.markHeight // qmllint disable unqualified
+            XMixDrixDiscImage {
+                anchors.fill: parent
+                color: mark.color
+                glow: mark.glow
+            }
+        }
     }
 
     Rectangle {
@@ -166,6 +192,28 @@ Item {
             font.pixelSize: 22
             wrapMode: Text.Wrap
             verticalAlignment: Text.AlignVCenter
+        }
+    }
+    // The winning highlights, above everything.
+    Repeater {
+        model: skin.hostComponent ? skin.hostComponent.discs : null
+        Item {
+            id: highlight
+            objectName: "highlight"
+            required property int column
+            required property real row
+            required property int color
+            required property bool glow
+            visible: glow
+            x: skin.col0 + column * skin.cell // qmllint disable unqualified
+            y: skin.row0 + row * skin.cell // qmllint disable unqualified
+            width: skin.markWidth // qmllint disable unqualified
+            height: skin.markHeight // qmllint disable unqualified
+            XMixDrixDiscImage {
+                anchors.fill: parent
+                color: highlight.color
+                glow: highlight.glow
+            }
         }
     }
 }

@@ -1,50 +1,40 @@
-#include "game/games/xmixdrix/DiscImage.h"
+#include "game/games/xmixdrix/XMixDrixDiscImage.h"
 
 #include "game/games/xmixdrix/Board.h"
-#include "game/games/xmixdrix/XMixDrixConst.h"
 
 #include <QPainter>
 
 namespace tolmaren::game::games::xmixdrix {
 
-DiscImage::DiscImage(QQuickItem *parent)
+XMixDrixDiscImage::XMixDrixDiscImage(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    setSize(QSizeF(XMixDrixConst::DISC_SIZE_W, XMixDrixConst::DISC_SIZE_H));
 }
 
-void DiscImage::setColor(int color)
+void XMixDrixDiscImage::setColor(int color)
 {
+    if (m_color == color)
+        return;
     m_color = color;
-    m_hasColor = true;
-    m_glow = false;
+    emit changed();
     update();
 }
 
-void DiscImage::setGlow(bool on)
+void XMixDrixDiscImage::setGlow(bool on)
 {
     if (m_glow == on)
         return;
     m_glow = on;
+    emit changed();
     update();
-}
-
-void DiscImage::setCol(int col)
-{
-    setX(XMixDrixConst::BOARD_LEFT_COL + col * XMixDrixConst::BOARD_CELL_SPACING_X);
-}
-
-void DiscImage::setRow(int row)
-{
-    setY(XMixDrixConst::BOARD_TOP_ROW + row * XMixDrixConst::BOARD_CELL_SPACING_Y);
 }
 
 // Our own marks: a coral X and a teal O with round ends; glowing, the cell
 // lights up behind a brighter mark.
-void DiscImage::paint(QPainter *painter)
+void XMixDrixDiscImage::paint(QPainter *painter)
 {
-    if (!m_hasColor)
+    if (m_color != Board::X && m_color != Board::O)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF box(0, 0, width(), height());
