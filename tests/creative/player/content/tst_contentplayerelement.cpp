@@ -497,6 +497,9 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("Transfer timed out: nothing received for 30000 ms")));
         QTRY_VERIFY_WITH_TIMEOUT(service.requestCount(DOCUMENT) >= 2, IO_WAIT);
 
+        // The try on its way may reach the service only after the release:
+        // it is answered at once.
+        service.setAnswer(DOCUMENT, FakeService::Answer::json(documentOf(GOOD_ROOT)));
         service.releaseAll();
         QTRY_VERIFY_WITH_TIMEOUT(!content->contentNotLoaded(), IO_WAIT);
         QVERIFY(!content->sitsOutTurn());
