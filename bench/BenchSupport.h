@@ -7,9 +7,9 @@
 #include "app/MobilePlayer.h"
 #include "manager/LoaderManager.h"
 #include "manager/ServerManager.h"
-#include "platform/Platform.h"
-#include "platform/SkinnableComponent.h"
-#include "platform/Timer.h"
+#include "platform/core/Platform.h"
+#include "platform/ui/SkinnableComponent.h"
+#include "platform/core/Timer.h"
 #include "player/model/PlaylistItemVO.h"
 #include "utils/CacheUtil.h"
 

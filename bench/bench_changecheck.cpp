@@ -9,8 +9,8 @@
 // kept in the file cache.
 #include "BenchSupport.h"
 
-#include "platform/HttpCall.h"
-#include "platform/MemoryTuning.h"
+#include "platform/net/HttpCall.h"
+#include "platform/system/MemoryTuning.h"
 #include "player/utils/PlayerLoader.h"
 #include "support/fakeservice/FakeService.h"
 

@@ -11,10 +11,10 @@
 //   bench_fade [opengl|software] [player|bare|animated]
 #include "BenchSupport.h"
 
-#include "platform/FadeEffect.h"
-#include "platform/MemoryTuning.h"
-#include "platform/RendererChoice.h"
-#include "platform/Timeout.h"
+#include "platform/ui/FadeEffect.h"
+#include "platform/system/MemoryTuning.h"
+#include "platform/ui/RendererChoice.h"
+#include "platform/core/Timeout.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/view/ScreenPlayer.h"
 

@@ -13,7 +13,7 @@
 #include "BenchSupport.h"
 
 #include "app/MobilePlayer.h"
-#include "platform/LocalStore.h"
+#include "platform/store/LocalStore.h"
 #include "platform/web/WebEngine.h"
 #include "player/components/ImageElement.h"
 #include "player/components/ScreenPlayerPlaylist.h"

@@ -15,7 +15,7 @@
 #include "BenchSupport.h"
 
 #include "app/MobilePlayer.h"
-#include "platform/LocalStore.h"
+#include "platform/store/LocalStore.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/components/VideoElement.h"
 #include "player/components/VideoLoader.h"

@@ -11,8 +11,8 @@
 #include "creative/player/content/element/view/FtpPlayer.h"
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/ftp/FtpImageDisplay.h"
-#include "platform/MemoryTuning.h"
-#include "platform/Scheduler.h"
+#include "platform/system/MemoryTuning.h"
+#include "platform/core/Scheduler.h"
 #include "support/fakeservice/FakeService.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // as a share of the wall time (near zero: nothing redraws a still screen).
 #include "BenchSupport.h"
 
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 #include "player/components/ImageElement.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/view/ScreenPlayer.h"

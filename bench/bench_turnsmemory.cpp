@@ -6,8 +6,8 @@
 //   bench_turnsmemory [pictures (120)] [rounds (3)]
 #include "BenchSupport.h"
 
-#include "platform/MemoryTuning.h"
-#include "platform/Scheduler.h"
+#include "platform/system/MemoryTuning.h"
+#include "platform/core/Scheduler.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/view/ScreenPlayer.h"
 

@@ -17,7 +17,7 @@
 #include "creative/player/content/element/model/WebPagePlayerVO.h"
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/WebPagePlayer.h"
-#include "creative/player/content/element/view/components/WebPageDisplay.h"
+#include "creative/player/content/element/view/components/webpage/WebPageDisplay.h"
 #include "platform/web/WebEngine.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/view/ScreenPlayer.h"

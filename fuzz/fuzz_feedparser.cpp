@@ -1,6 +1,6 @@
 // Feeds are hostile input: the parser must reject or read any bytes without
 // crashing, hanging or growing without bound.
-#include "platform/FeedParser.h"
+#include "platform/text/FeedParser.h"
 
 #include <cstdint>
 #include <exception>

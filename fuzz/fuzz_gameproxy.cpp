@@ -6,7 +6,7 @@
 #include "game/engine/core/comm/proxyserver/MessageBroker.h"
 #include "game/engine/core/comm/proxyserver/RequestLineReader.h"
 #include "log/LogsManager.h"
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 #include <cstdint>
 #include <cstdlib>

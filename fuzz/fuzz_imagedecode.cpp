@@ -1,7 +1,7 @@
 // Downloaded picture bytes, as the picture element's image control decodes
 // them: whatever arrives gives a picture or an error, in both scale modes,
 // scaled up or not.
-#include "platform/ImageControl.h"
+#include "platform/ui/ImageControl.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 // Cache files of stored objects are read back after crashes and disk faults.
-#include "platform/ObjectSerializer.h"
+#include "platform/store/ObjectSerializer.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,6 +1,6 @@
 // The playlist answer of the back end, and the list stored in the file cache,
 // read from whatever bytes arrive.
-#include "platform/ObjectSerializer.h"
+#include "platform/store/ObjectSerializer.h"
 #include "player/model/PlaylistItemVO.h"
 #include "utils/JSONC.h"
 

@@ -1,7 +1,7 @@
 // Rich-text markup comes from creative records: any text is imported or
 // refused cleanly. A refused markup leaves the document empty; an imported
 // one holds only text (no frame, table or image) and lays out.
-#include "creative/player/content/element/view/components/TextFlowImporter.h"
+#include "creative/player/content/element/view/components/textflow/TextFlowImporter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

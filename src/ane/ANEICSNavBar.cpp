@@ -1,6 +1,6 @@
 #include "ane/ANEICSNavBar.h"
 
-#include "platform/ExtensionContext.h"
+#include "platform/system/ExtensionContext.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "ane/ANEUIPasteboard.h"
 
-#include "platform/ExtensionContext.h"
+#include "platform/system/ExtensionContext.h"
 
 #include <memory>
 

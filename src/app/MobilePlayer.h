@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/PopUpLayer.h"
-#include "platform/ViewMenu.h"
-#include "platform/ViewNavigator.h"
+#include "platform/ui/PopUpLayer.h"
+#include "platform/ui/ViewMenu.h"
+#include "platform/ui/ViewNavigator.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "app/MobilePlayer.h"
 #include "app/MobilePlayerBrandless.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/web/WebEngine.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "conf/ConfManager.h"
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 namespace tolmaren::conf {
 

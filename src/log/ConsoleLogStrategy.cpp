@@ -1,7 +1,7 @@
 #include "log/ConsoleLogStrategy.h"
 
 #include "log/LogLine.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 namespace tolmaren::log {
 

@@ -1,6 +1,6 @@
 #include "log/LogMessage.h"
 
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 namespace tolmaren::log {
 

@@ -4,7 +4,7 @@
 #include "log/LogStrategyType.h"
 #include "log/TextFileLogStrategy.h"
 #include "log/XmlFileLogStrategy.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QRegularExpression>
 

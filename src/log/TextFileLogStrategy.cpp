@@ -2,8 +2,8 @@
 
 #include "log/LogLine.h"
 #include "log/Logger.h"
-#include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Platform.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "log/XmlFileLogStrategy.h"
 
-#include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Platform.h"
 
 #include <QDir>
 #include <QFile>

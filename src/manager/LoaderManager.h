@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DownloadQueue.h"
+#include "platform/net/DownloadQueue.h"
 
 namespace tolmaren::manager {
 

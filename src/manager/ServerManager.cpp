@@ -2,8 +2,8 @@
 
 #include "log/Logger.h"
 #include "manager/ServerType.h"
-#include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Platform.h"
 #include "utils/StringsUtil.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "manager/ServerType.h"
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 // Build-time defaults of the hosts; the settings file may replace each.
 #ifndef TOLMAREN_PRODUCTION_HOST

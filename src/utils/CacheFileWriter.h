@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DownloadSink.h"
+#include "platform/net/DownloadSink.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "utils/CacheUtil.h"
 
 #include "log/Logger.h"
-#include "platform/ObjectSerializer.h"
-#include "platform/Platform.h"
+#include "platform/store/ObjectSerializer.h"
+#include "platform/core/Platform.h"
 #include "utils/CacheFileWriter.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "utils/DateUtils.h"
 
-#include "platform/Clock.h"
-#include "platform/DateTimeFormatter.h"
-#include "platform/Platform.h"
+#include "platform/core/Clock.h"
+#include "platform/text/DateTimeFormatter.h"
+#include "platform/core/Platform.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "utils/DisplayUtil.h"
 
-#include "platform/AspectFit.h"
-#include "platform/FrameTicker.h"
+#include "platform/ui/AspectFit.h"
+#include "platform/core/FrameTicker.h"
 
 namespace tolmaren::utils {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FadeEffect.h"
+#include "platform/ui/FadeEffect.h"
 
 #include <memory>
 

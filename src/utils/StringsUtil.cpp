@@ -1,6 +1,6 @@
 #include "utils/StringsUtil.h"
 
-#include "platform/MarkupText.h"
+#include "platform/text/MarkupText.h"
 
 #include <QUuid>
 #include <QXmlStreamReader>

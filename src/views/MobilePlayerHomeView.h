@@ -3,7 +3,7 @@
 #include "components/CustomButton.h"
 #include "components/CustomCheckBox.h"
 #include "components/CustomTextInput.h"
-#include "platform/View.h"
+#include "platform/ui/View.h"
 #include "player/branding/PlayerBranding.h"
 
 #include <QPointer>

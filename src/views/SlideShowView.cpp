@@ -2,7 +2,7 @@
 
 #include "log/Logger.h"
 #include "mobile/player/ICSHandler.h"
-#include "platform/ViewNavigator.h"
+#include "platform/ui/ViewNavigator.h"
 #include "player/utils/PlayerLoader.h"
 #include "player/view/ScreenPlayer.h"
 

@@ -8,7 +8,7 @@
 #include "mobile/player/ANEICSHandler.h"
 #include "mobile/player/ICSHandler.h"
 #include "mobile/player/MobileClipboard.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "components/popup/ErrorPopUpHandle.h"
 #include "player/branding/PlayerBranding.h"
 #include "player/utils/BusyIndicator.h"

@@ -9,10 +9,10 @@ cmake_minimum_required(VERSION 3.25)
 # The layers, bottom up. LAYER_<n> is the layer's name, then its folders
 # (ending in "/") and single files (paths without their suffix), all below
 # SRC. The entry that matches most of a path names its layer.
-set(LAYER_1 "the clock and platform facts"
-  platform/Clock platform/FrameTicker platform/Platform platform/Scheduler platform/Timeout platform/Timer)
+set(LAYER_1 "the clock and platform facts" platform/core/)
 set(LAYER_2 "the log" log/)
-set(LAYER_3 "the rest of the platform" platform/)
+set(LAYER_3 "the rest of the platform" platform/net/ platform/ui/ platform/store/ platform/text/
+  platform/system/ platform/graphics/ platform/movie/ platform/video/ platform/web/)
 set(LAYER_4 "utilities" utils/ consts/ conf/)
 set(LAYER_5 "managers" manager/)
 set(LAYER_6 "the player" player/)

@@ -12,8 +12,8 @@ endif()
 set(expected
   "src/app/Main.cpp:2: includes nowhere/Thing.h: layer 10 (the application) -> no layer"
   "src/extra/Stray.h: in no layer"
-  "src/platform/HttpClient.cpp:5: includes utils/Text.h: layer 3 (the rest of the platform) -> layer 4 (utilities)"
-  "src/platform/Timer.h:3: includes log/Logger.h: layer 1 (the clock and platform facts) -> layer 2 (the log)"
+  "src/platform/core/Timer.h:3: includes log/Logger.h: layer 1 (the clock and platform facts) -> layer 2 (the log)"
+  "src/platform/net/HttpClient.cpp:5: includes utils/Text.h: layer 3 (the rest of the platform) -> layer 4 (utilities)"
   "src/player/Playlist.cpp:3: includes creative/Element.h: layer 6 (the player) -> layer 7 (creatives and games)")
 string(REGEX MATCHALL "(^|\n)src/[^\n]*" reported "${out}")
 list(TRANSFORM reported STRIP)

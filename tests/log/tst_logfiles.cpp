@@ -3,7 +3,7 @@
 #include "log/LogsManager.h"
 #include "log/TextFileLogStrategy.h"
 #include "log/XmlFileLogStrategy.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
 

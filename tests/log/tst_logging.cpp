@@ -2,7 +2,7 @@
 #include "log/LogStrategyType.h"
 #include "log/Logger.h"
 #include "log/LogsManager.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "support/LogCapture.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"

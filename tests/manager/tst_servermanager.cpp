@@ -1,6 +1,6 @@
 #include "manager/ServerManager.h"
 #include "manager/ServerType.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "support/LogCapture.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"

@@ -3,7 +3,7 @@
 // What the play-loop tests share: pictures made on the fly, playlist items
 // and answers as the back end writes them, and the QML engine for skins.
 
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "player/model/PlaylistItemVO.h"
 
 #include <QBuffer>

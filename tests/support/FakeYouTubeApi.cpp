@@ -1,6 +1,6 @@
 #include "support/FakeYouTubeApi.h"
 
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "creative/player/content/element/view/components/IYouTubeApi.h"
+#include "creative/player/content/element/view/components/youtube/IYouTubeApi.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "support/FakeYouTubeHost.h"
 
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 
 namespace tolmaren::test {
 

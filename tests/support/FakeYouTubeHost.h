@@ -1,6 +1,6 @@
 #pragma once
 
-#include "creative/player/content/element/view/components/IYouTubeHost.h"
+#include "creative/player/content/element/view/components/youtube/IYouTubeHost.h"
 #include "support/FakeYouTubeApi.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "support/GameTable.h"
 
 #include "game/engine/core/comm/proxyserver/ProxyServerConnector.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QBuffer>
 #include <QImage>

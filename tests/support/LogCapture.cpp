@@ -3,7 +3,7 @@
 #include "log/ILogStrategy.h"
 #include "log/LogLine.h"
 #include "log/LogsManager.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <memory>
 

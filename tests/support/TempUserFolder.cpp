@@ -1,6 +1,6 @@
 #include "support/TempUserFolder.h"
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 namespace tolmaren::test {
 

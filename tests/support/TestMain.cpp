@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
 #include "creative/player/content/ContentPlayerElement.h"
-#include "platform/RendererChoice.h"
+#include "platform/ui/RendererChoice.h"
 #include "player/components/ContentElementService.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "creative/player/content/element/model/PhotoPlayerVO.h"
 #include "creative/player/content/model/ContentElementVO.h"
-#include "platform/HttpClient.h"
+#include "platform/net/HttpClient.h"
 #include "utils/ObjectsUtil.h"
 #include "support/TestMain.h"
 #include "support/fakeservice/FakeService.h"

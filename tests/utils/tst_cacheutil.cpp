@@ -1,5 +1,5 @@
 #include "manager/LoaderManager.h"
-#include "platform/DownloadSink.h"
+#include "platform/net/DownloadSink.h"
 #include "support/LogCapture.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"

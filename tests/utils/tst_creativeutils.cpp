@@ -1,6 +1,6 @@
 #include "conf/ConfManager.h"
 #include "consts/CreativeConst.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "support/TestMain.h"
 #include "utils/CreativeUtils.h"
 

@@ -1,5 +1,5 @@
-#include "platform/DateTimeFormatter.h"
-#include "platform/Platform.h"
+#include "platform/text/DateTimeFormatter.h"
+#include "platform/core/Platform.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "utils/DateUtils.h"

@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "utils/StringsUtil.h"

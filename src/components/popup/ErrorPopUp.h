@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/IPopUp.h"
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/IPopUp.h"
+#include "platform/ui/SkinnableComponent.h"
 
 #include <QColor>
 #include <QMetaObject>

@@ -2,7 +2,7 @@
 
 #include "components/popup/ErrorPopUp.h"
 #include "log/Logger.h"
-#include "platform/PopUpLayer.h"
+#include "platform/ui/PopUpLayer.h"
 
 namespace tolmaren::components::popup {
 

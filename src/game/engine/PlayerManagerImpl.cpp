@@ -3,7 +3,7 @@
 #include "game/engine/PlayerImpl.h"
 #include "log/Guarded.h"
 #include "log/Logger.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
 
 #include <stdexcept>
 

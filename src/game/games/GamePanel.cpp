@@ -4,9 +4,9 @@
 #include "game/sdk/PlayerManager.h"
 #include "log/Guarded.h"
 #include "log/Logger.h"
-#include "platform/HttpClient.h"
-#include "platform/HttpResponse.h"
-#include "platform/ImageControl.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpResponse.h"
+#include "platform/ui/ImageControl.h"
 
 #include <algorithm>
 #include <stdexcept>

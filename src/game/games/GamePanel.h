@@ -4,8 +4,8 @@
 #include "game/sdk/GameMessage.h"
 #include "game/sdk/Player.h"
 #include "log/ILogger.h"
-#include "platform/SkinnableComponent.h"
-#include "platform/Timeout.h"
+#include "platform/ui/SkinnableComponent.h"
+#include "platform/core/Timeout.h"
 
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>

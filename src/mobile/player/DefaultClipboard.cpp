@@ -1,6 +1,6 @@
 #include "mobile/player/DefaultClipboard.h"
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "platform/movie/MovieClip.h"
 
-#include "platform/FrameTicker.h"
+#include "platform/core/FrameTicker.h"
 
 #include <QPainter>
 #include <QPointer>

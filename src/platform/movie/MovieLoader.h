@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 #include "platform/movie/IMovieLoader.h"
 
 #include <memory>

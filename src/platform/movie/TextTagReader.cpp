@@ -1,6 +1,6 @@
 #include "platform/movie/TextTagReader.h"
 
-#include "platform/MarkupText.h"
+#include "platform/text/MarkupText.h"
 #include "platform/movie/BitReader.h"
 #include "platform/movie/EditTextCharacter.h"
 #include "platform/movie/ShapeCharacter.h"

@@ -1,7 +1,7 @@
 #include "platform/video/MediaPlayerStream.h"
 
 #include "log/Logger.h"
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 #include "platform/video/DecoderThreadLimit.h"
 #include "platform/video/MediaBackend.h"
 

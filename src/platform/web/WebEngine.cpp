@@ -1,8 +1,8 @@
 #include "platform/web/WebEngine.h"
 
 #include "log/Logger.h"
-#include "platform/RendererChoice.h"
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/RendererChoice.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "platform/web/WebEngineItem.h"
 
 #include <QCoreApplication>

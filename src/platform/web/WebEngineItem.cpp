@@ -1,8 +1,8 @@
 #include "platform/web/WebEngineItem.h"
 
 #include "log/Logger.h"
-#include "platform/HttpFault.h"
-#include "platform/SkinnableComponent.h"
+#include "platform/net/HttpFault.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "platform/web/WebEngine.h"
 
 #include <QQmlComponent>

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
 #include "platform/web/WebEngine.h"
 #include <QQmlWebChannel>
 

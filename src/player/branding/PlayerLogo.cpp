@@ -1,7 +1,7 @@
 #include "player/branding/PlayerLogo.h"
 
 #include "log/Logger.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "player/branding/PlayerBranding.h"
 
 #include <QDesktopServices>

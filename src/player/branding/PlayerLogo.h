@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>

@@ -2,7 +2,7 @@
 
 #include "log/Logger.h"
 #include "manager/LoaderManager.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
 #include "utils/DateUtils.h"
 
 #include <algorithm>

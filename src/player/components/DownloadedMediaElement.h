@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/DownloadItem.h"
-#include "platform/DownloadOptions.h"
+#include "platform/net/DownloadItem.h"
+#include "platform/net/DownloadOptions.h"
 #include "player/components/MediaElement.h"
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 #include "player/model/PlaylistItemVO.h"
 
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "log/Logger.h"
 #include "manager/LoaderManager.h"
-#include "platform/DownloadItem.h"
-#include "platform/ImageControl.h"
-#include "platform/Timer.h"
+#include "platform/net/DownloadItem.h"
+#include "platform/ui/ImageControl.h"
+#include "platform/core/Timer.h"
 #include "utils/CacheUtil.h"
 
 namespace tolmaren::player::components {

@@ -1,8 +1,8 @@
 #include "player/components/MediaElement.h"
 
 #include "manager/LoaderManager.h"
-#include "platform/DownloadItem.h"
-#include "platform/FadeEffect.h"
+#include "platform/net/DownloadItem.h"
+#include "platform/ui/FadeEffect.h"
 
 #include <QRandomGenerator>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FadeEffect.h"
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/FadeEffect.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "player/components/IMediaElement.h"
 
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "consts/CreativeConst.h"
 #include "log/Logger.h"
-#include "platform/FadeEffect.h"
-#include "platform/Scheduler.h"
-#include "platform/Timer.h"
+#include "platform/ui/FadeEffect.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Timer.h"
 #include "player/components/ContentElementService.h"
 #include "player/components/ImageElement.h"
 #include "player/components/SwfElement.h"

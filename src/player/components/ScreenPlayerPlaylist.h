@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/SkinnableComponent.h"
-#include "platform/Timeout.h"
+#include "platform/ui/SkinnableComponent.h"
+#include "platform/core/Timeout.h"
 #include "player/model/PlaylistItemVO.h"
 
 #include <QList>

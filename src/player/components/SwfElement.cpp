@@ -2,8 +2,8 @@
 
 #include "consts/CreativeConst.h"
 #include "log/Logger.h"
-#include "platform/SoundMixer.h"
-#include "platform/Timer.h"
+#include "platform/system/SoundMixer.h"
+#include "platform/core/Timer.h"
 #include "platform/movie/IMovieClip.h"
 #include "platform/movie/IMovieLoader.h"
 #include "platform/movie/MovieStage.h"

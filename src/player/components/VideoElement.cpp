@@ -2,7 +2,7 @@
 
 #include "consts/CreativeConst.h"
 #include "log/Logger.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
 #include "platform/video/MediaBackend.h"
 #include "utils/CacheUtil.h"
 #include "utils/ValueReadings.h"

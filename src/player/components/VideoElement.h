@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 #include "player/components/DownloadedMediaElement.h"
 #include "player/components/ISoundElement.h"
 #include "player/components/VideoLoader.h"

@@ -1,8 +1,8 @@
 #include "player/components/VideoLoader.h"
 
 #include "log/Logger.h"
-#include "platform/FrameTicker.h"
-#include "platform/Timeout.h"
+#include "platform/core/FrameTicker.h"
+#include "platform/core/Timeout.h"
 #include "platform/video/IStreamConnection.h"
 #include "platform/video/IVideoStream.h"
 #include "platform/video/VideoFrameView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "platform/video/IStreamConnection.h"
 #include "platform/video/IVideoStream.h"
 #include "player/components/ISoundElement.h"

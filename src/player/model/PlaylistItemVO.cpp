@@ -2,7 +2,7 @@
 
 #include "log/Logger.h"
 #include "player/model/ContentChangeMarks.h"
-#include "platform/ObjectSerializer.h"
+#include "platform/store/ObjectSerializer.h"
 #include "utils/CacheUtil.h"
 #include "utils/ObjectsUtil.h"
 #include "utils/ValueReadings.h"

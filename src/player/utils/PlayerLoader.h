@@ -2,7 +2,7 @@
 
 #include "player/conf/PlayerConf.h"
 #include "player/model/PlaylistItemVO.h"
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 
 #include <QFutureWatcher>
 #include <QJsonValue>

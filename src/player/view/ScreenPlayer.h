@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "player/model/PlaylistItemVO.h"
 
 #include <QList>

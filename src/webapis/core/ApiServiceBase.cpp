@@ -3,9 +3,9 @@
 #include "log/ILogger.h"
 #include "log/LogSource.h"
 #include "log/Logger.h"
-#include "platform/HttpCall.h"
-#include "platform/HttpClient.h"
-#include "platform/HttpResponse.h"
+#include "platform/net/HttpCall.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpResponse.h"
 #include "utils/StringsUtil.h"
 
 #include <QDomDocument>

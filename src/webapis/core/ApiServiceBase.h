@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/HttpFault.h"
-#include "platform/HttpRequest.h"
-#include "platform/PoolQueue.h"
+#include "platform/net/HttpFault.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/system/PoolQueue.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "components/CustomButton.h"
 #include "components/popup/ErrorPopUp.h"
 #include "components/popup/ErrorPopUpHandle.h"
-#include "platform/PopUpLayer.h"
+#include "platform/ui/PopUpLayer.h"
 #include "support/OffscreenWindow.h"
 #include "support/TestMain.h"
 #include "support/TextGrab.h"

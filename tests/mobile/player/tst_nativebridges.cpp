@@ -4,7 +4,7 @@
 #include "mobile/player/ANEICSHandler.h"
 #include "mobile/player/ICSHandler.h"
 #include "mobile/player/MobileClipboard.h"
-#include "platform/ExtensionContext.h"
+#include "platform/system/ExtensionContext.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 

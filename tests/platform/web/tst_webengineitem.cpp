@@ -1,6 +1,6 @@
 // The web engine's view item against pages of the fake service, under Xvfb
 // with OpenGL (TOLMAREN_TEST_XVFB): loads, failures, refused addresses.
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebEngineItem.h"
 #include "support/EventLoopWait.h"

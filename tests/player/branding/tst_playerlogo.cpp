@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "player/branding/PlayerBranding.h"
 #include "player/branding/PlayerLogo.h"
 #include "support/OffscreenWindow.h"

@@ -1,6 +1,6 @@
 #include "manager/LoaderManager.h"
-#include "platform/DownloadItem.h"
-#include "platform/ImageControl.h"
+#include "platform/net/DownloadItem.h"
+#include "platform/ui/ImageControl.h"
 #include "player/components/ImageElement.h"
 #include "player/PlayFixture.h"
 #include "support/LogCapture.h"

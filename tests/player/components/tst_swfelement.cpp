@@ -1,5 +1,5 @@
 #include "manager/LoaderManager.h"
-#include "platform/SoundMixer.h"
+#include "platform/system/SoundMixer.h"
 #include "platform/movie/IMovieClip.h"
 #include "platform/movie/MovieStage.h"
 #include "player/components/SwfElement.h"

@@ -1,6 +1,6 @@
 #include "manager/LoaderManager.h"
-#include "platform/ObjectSerializer.h"
-#include "platform/Platform.h"
+#include "platform/store/ObjectSerializer.h"
+#include "platform/core/Platform.h"
 #include "player/model/ContentChangeMarks.h"
 #include "player/model/ItemProperties.h"
 #include "player/model/PlaylistItemVO.h"

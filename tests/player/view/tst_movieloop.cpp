@@ -1,6 +1,6 @@
 #include "manager/LoaderManager.h"
 #include "manager/ServerManager.h"
-#include "platform/SoundMixer.h"
+#include "platform/system/SoundMixer.h"
 #include "platform/movie/IMovieClip.h"
 #include "player/PlayFixture.h"
 #include "player/components/ScreenPlayerPlaylist.h"

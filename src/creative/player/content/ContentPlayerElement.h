@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/DownloadItem.h"
-#include "platform/Timeout.h"
-#include "platform/Timer.h"
+#include "platform/net/DownloadItem.h"
+#include "platform/core/Timeout.h"
+#include "platform/core/Timer.h"
 #include "player/components/ContentElementService.h"
 #include "player/components/MediaElement.h"
 #include "player/model/PlaylistItemVO.h"

@@ -3,8 +3,8 @@
 #include "game/games/four/FourConst.h"
 #include "game/sdk/PlayerManager.h"
 #include "log/Guarded.h"
-#include "platform/Scheduler.h"
-#include "platform/Timer.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Timer.h"
 
 namespace tolmaren::game::games::four {
 

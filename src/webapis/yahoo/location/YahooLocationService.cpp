@@ -1,6 +1,6 @@
 #include "webapis/yahoo/location/YahooLocationService.h"
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "webapis/core/ApiFactoryProvider.h"
 
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "webapis/yahoo/weather/YahooWeatherService.h"
 
 #include "log/ILogger.h"
-#include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Platform.h"
 #include "webapis/core/ApiFactoryProvider.h"
 
 #include <QUrl>

@@ -5,7 +5,7 @@
 #include "creative/player/content/element/view/ftp/FtpProxyScript.h"
 #include "manager/LoaderManager.h"
 #include "manager/ServerManager.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "player/PlayFixture.h"
 #include "player/components/ScreenPlayerPlaylist.h"
 #include "player/view/ScreenPlayer.h"

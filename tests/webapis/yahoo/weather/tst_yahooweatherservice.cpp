@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "support/EventLoopWait.h"
 #include "support/LogCapture.h"
 #include "support/StallWatch.h"

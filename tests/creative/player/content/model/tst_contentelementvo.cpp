@@ -3,7 +3,7 @@
 #include "creative/player/content/element/model/SlideshowPlayerVO.h"
 #include "creative/player/content/element/model/TextSimplePlayerVO.h"
 #include "creative/player/content/model/ContentElementVO.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "utils/JSONC.h"

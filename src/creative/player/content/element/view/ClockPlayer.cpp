@@ -2,8 +2,8 @@
 
 #include "creative/player/content/element/view/components/QmlItems.h"
 #include "log/ILogger.h"
-#include "platform/Clock.h"
-#include "platform/DateTimeFormatter.h"
+#include "platform/core/Clock.h"
+#include "platform/text/DateTimeFormatter.h"
 #include "utils/DateUtils.h"
 
 namespace tolmaren::creative::player::content::element::view {

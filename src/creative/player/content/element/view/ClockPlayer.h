@@ -2,9 +2,9 @@
 
 #include "creative/player/content/element/model/ClockPlayerVO.h"
 #include "creative/player/content/element/view/base/CreativePlayer.h"
-#include "creative/player/content/element/view/components/TextDisplayStyle.h"
-#include "creative/player/content/element/view/components/TextStyles.h"
-#include "platform/Timer.h"
+#include "creative/player/content/element/view/components/textflow/TextDisplayStyle.h"
+#include "creative/player/content/element/view/components/textflow/TextStyles.h"
+#include "platform/core/Timer.h"
 
 #include <QPointer>
 

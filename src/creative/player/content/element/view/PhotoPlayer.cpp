@@ -1,6 +1,6 @@
 #include "creative/player/content/element/view/PhotoPlayer.h"
 
-#include "platform/ImageControl.h"
+#include "platform/ui/ImageControl.h"
 #include "player/components/ImageElement.h"
 
 namespace tolmaren::creative::player::content::element::view {

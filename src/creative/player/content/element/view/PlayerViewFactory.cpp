@@ -36,7 +36,7 @@
 #include "creative/player/content/element/view/YouTubePlayer.h"
 #include "creative/player/content/element/view/facebook/FacebookAlbumPlayer.h"
 #include "log/Logger.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "utils/ObjectsUtil.h"
 
 #include <memory>

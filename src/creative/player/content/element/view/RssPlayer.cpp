@@ -2,11 +2,11 @@
 
 #include "conf/ConfManager.h"
 #include "manager/ServerManager.h"
-#include "platform/Clock.h"
-#include "platform/HttpCall.h"
-#include "platform/HttpClient.h"
-#include "platform/HttpRequest.h"
-#include "platform/Platform.h"
+#include "platform/core/Clock.h"
+#include "platform/net/HttpCall.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/core/Platform.h"
 #include "utils/DateUtils.h"
 #include "utils/StringsUtil.h"
 

@@ -2,12 +2,12 @@
 
 #include "creative/player/content/element/model/RssPlayerVO.h"
 #include "creative/player/content/element/view/rollingtext/RollingTextBasePlayer.h"
-#include "platform/DateTimeFormatter.h"
-#include "platform/FeedParser.h"
-#include "platform/HttpFault.h"
-#include "platform/HttpResponse.h"
-#include "platform/Timeout.h"
-#include "platform/Timer.h"
+#include "platform/text/DateTimeFormatter.h"
+#include "platform/text/FeedParser.h"
+#include "platform/net/HttpFault.h"
+#include "platform/net/HttpResponse.h"
+#include "platform/core/Timeout.h"
+#include "platform/core/Timer.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "creative/player/content/element/view/ShapePlayer.h"
 
-#include "creative/player/content/element/view/components/ShapeDisplay.h"
+#include "creative/player/content/element/view/components/shape/ShapeDisplay.h"
 #include "log/ILogger.h"
 
 namespace tolmaren::creative::player::content::element::view {

@@ -1,7 +1,7 @@
 #include "creative/player/content/element/view/SlideshowPlayer.h"
 
 #include "log/ILogger.h"
-#include "platform/FadeEffect.h"
+#include "platform/ui/FadeEffect.h"
 #include "utils/EffectUtil.h"
 
 #include <cmath>

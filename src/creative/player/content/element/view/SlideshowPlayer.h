@@ -2,7 +2,7 @@
 
 #include "creative/player/content/element/model/SlideshowPlayerVO.h"
 #include "creative/player/content/element/view/base/ContainerPlayer.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "creative/player/content/element/view/SwfPlayer.h"
 
-#include "creative/player/content/element/view/components/SwfDisplay.h"
+#include "creative/player/content/element/view/components/movie/SwfDisplay.h"
 
 namespace tolmaren::creative::player::content::element::view {
 

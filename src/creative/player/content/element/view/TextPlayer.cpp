@@ -1,7 +1,7 @@
 #include "creative/player/content/element/view/TextPlayer.h"
 
-#include "creative/player/content/element/view/components/TextFlowImporter.h"
-#include "creative/player/content/element/view/components/TextStyles.h"
+#include "creative/player/content/element/view/components/textflow/TextFlowImporter.h"
+#include "creative/player/content/element/view/components/textflow/TextStyles.h"
 #include "log/ILogger.h"
 
 #include <QQuickTextDocument>

@@ -2,7 +2,7 @@
 
 #include "creative/player/content/element/model/TextPlayerVO.h"
 #include "creative/player/content/element/view/base/CreativePlayer.h"
-#include "creative/player/content/element/view/components/TextDisplayStyle.h"
+#include "creative/player/content/element/view/components/textflow/TextDisplayStyle.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace tolmaren::creative::player::content::element::view {

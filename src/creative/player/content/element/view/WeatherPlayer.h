@@ -2,9 +2,9 @@
 
 #include "creative/player/content/element/model/WeatherPlayerVO.h"
 #include "creative/player/content/element/view/base/CreativePlayer.h"
-#include "platform/PictureLoader.h"
-#include "platform/Timeout.h"
-#include "platform/Timer.h"
+#include "platform/ui/PictureLoader.h"
+#include "platform/core/Timeout.h"
+#include "platform/core/Timer.h"
 #include "webapis/core/location/LocationVO.h"
 #include "webapis/core/weather/WeatherService.h"
 #include "webapis/core/weather/WeatherVO.h"

@@ -1,8 +1,8 @@
 #include "creative/player/content/element/view/WebPagePlayer.h"
 
-#include "creative/player/content/element/view/components/WebPageDisplay.h"
+#include "creative/player/content/element/view/components/webpage/WebPageDisplay.h"
 #include "log/Guarded.h"
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 namespace tolmaren::creative::player::content::element::view {
 

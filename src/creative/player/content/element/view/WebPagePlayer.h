@@ -2,7 +2,7 @@
 
 #include "creative/player/content/element/model/WebPagePlayerVO.h"
 #include "creative/player/content/element/view/base/CreativePlayer.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
 
 #include <QPointer>
 

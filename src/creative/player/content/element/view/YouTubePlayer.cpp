@@ -1,8 +1,8 @@
 #include "creative/player/content/element/view/YouTubePlayer.h"
 
-#include "creative/player/content/element/view/components/YouTubeLoader.h"
+#include "creative/player/content/element/view/components/youtube/YouTubeLoader.h"
 #include "log/Guarded.h"
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 
 namespace tolmaren::creative::player::content::element::view {
 

@@ -3,7 +3,7 @@
 #include "game/engine/core/GameManagerEx.h"
 #include "log/Guarded.h"
 #include "log/Logger.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QTcpSocket>
 #include <QUuid>

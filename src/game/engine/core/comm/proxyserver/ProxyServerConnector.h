@@ -4,7 +4,7 @@
 #include "game/engine/core/comm/proxyserver/MessageBroker.h"
 #include "game/engine/core/comm/proxyserver/RequestLineReader.h"
 #include "log/ILogger.h"
-#include "platform/Timeout.h"
+#include "platform/core/Timeout.h"
 
 #include <QAbstractSocket>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "creative/player/content/element/view/ftp/FtpImageDisplay.h"
 #include "creative/player/content/element/view/ftp/FtpProxyScript.h"
 #include "manager/ServerManager.h"
-#include "platform/ImageControl.h"
+#include "platform/ui/ImageControl.h"
 #include "player/PlayFixture.h"
 #include "support/OffscreenWindow.h"
 #include "support/TempUserFolder.h"

@@ -1,8 +1,8 @@
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
 #include "creative/player/content/element/view/ViewProbes.h"
-#include "platform/Platform.h"
-#include "platform/Scheduler.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Scheduler.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 

@@ -3,7 +3,7 @@
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/RssPlayer.h"
 #include "manager/ServerManager.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenWindow.h"
 #include "support/TempUserFolder.h"

@@ -3,7 +3,7 @@
 #include "creative/player/content/element/view/SlideshowPlayer.h"
 #include "creative/player/content/element/view/ViewProbes.h"
 #include "creative/player/content/model/ContentElementVO.h"
-#include "platform/FadeEffect.h"
+#include "platform/ui/FadeEffect.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenWindow.h"
 #include "support/TestMain.h"

@@ -3,7 +3,7 @@
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/TextPlayer.h"
 #include "creative/player/content/element/view/TextSimplePlayer.h"
-#include "platform/DateTimeFormatter.h"
+#include "platform/text/DateTimeFormatter.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenWindow.h"
 #include "support/TestMain.h"

@@ -3,7 +3,7 @@
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/TickerPlayer.h"
 #include "creative/player/content/element/view/rollingtext/TextEntryPlayer.h"
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
 #include "support/OffscreenWindow.h"
 #include "support/TestMain.h"
 #include "support/VirtualClock.h"

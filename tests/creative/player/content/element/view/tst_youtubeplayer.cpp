@@ -1,7 +1,7 @@
 #include "creative/player/content/element/model/YouTubePlayerVO.h"
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/YouTubePlayer.h"
-#include "creative/player/content/element/view/components/YouTubeLoader.h"
+#include "creative/player/content/element/view/components/youtube/YouTubeLoader.h"
 #include "support/FakeYouTubeHost.h"
 #include "support/OffscreenWindow.h"
 #include "support/TempUserFolder.h"

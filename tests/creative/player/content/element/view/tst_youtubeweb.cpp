@@ -3,9 +3,9 @@
 // loopback, and the script's journal shows the calls that reached it.
 #include "creative/player/content/element/model/YouTubePlayerVO.h"
 #include "creative/player/content/element/view/YouTubePlayer.h"
-#include "creative/player/content/element/view/components/YouTubeLoader.h"
-#include "creative/player/content/element/view/components/YouTubeWebHost.h"
-#include "platform/Platform.h"
+#include "creative/player/content/element/view/components/youtube/YouTubeLoader.h"
+#include "creative/player/content/element/view/components/youtube/YouTubeWebHost.h"
+#include "platform/core/Platform.h"
 #include "platform/web/WebEngine.h"
 #include "support/EventLoopWait.h"
 #include "support/OffscreenWindow.h"

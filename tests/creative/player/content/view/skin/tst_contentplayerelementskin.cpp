@@ -1,7 +1,7 @@
 #include "creative/RecordExpect.h"
 #include "creative/player/content/element/model/CreativeRootPlayerVO.h"
 #include "creative/player/content/element/view/CreativeRootPlayer.h"
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "support/OffscreenWindow.h"
 #include "support/TestMain.h"
 #include "support/TextGrab.h"

@@ -6,7 +6,7 @@
 #include "game/engine/core/comm/proxyserver/ProxyServerConnector.h"
 #include "game/engine/core/comm/proxyserver/RequestLine.h"
 #include "game/engine/core/comm/proxyserver/RequestLineReader.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "support/GameProxyPeer.h"
 #include "support/LogCapture.h"
 #include "support/TestGame.h"

@@ -2,7 +2,7 @@
 
 #include "creative/player/content/element/model/base/FieldKinds.h"
 #include "creative/player/content/element/model/base/RecordFields.h"
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 #include <cmath>
 #include <limits>

@@ -2,8 +2,8 @@
 
 #include "creative/player/content/element/model/base/CreativePlayerVO.h"
 #include "log/ILogger.h"
-#include "platform/SkinnableComponent.h"
-#include "platform/Timeout.h"
+#include "platform/ui/SkinnableComponent.h"
+#include "platform/core/Timeout.h"
 #include "platform/graphics/Fill.h"
 #include "platform/graphics/Stroke.h"
 

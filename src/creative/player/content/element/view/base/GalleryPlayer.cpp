@@ -4,8 +4,8 @@
 #include "creative/player/content/element/view/base/IGalleryLoader.h"
 #include "log/Guarded.h"
 #include "log/ILogger.h"
-#include "platform/FadeEffect.h"
-#include "platform/ItemFill.h"
+#include "platform/ui/FadeEffect.h"
+#include "platform/ui/ItemFill.h"
 #include "player/components/IMediaElement.h"
 #include "utils/EffectUtil.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "creative/player/content/element/view/base/CreativePlayer.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>

@@ -1,6 +1,6 @@
 #include "creative/player/content/element/view/components/LoadingAnimation.h"
 
-#include "platform/FrameTicker.h"
+#include "platform/core/FrameTicker.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "creative/player/content/element/view/components/QmlItems.h"
 
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 
 #include <QMetaProperty>
 #include <QQmlComponent>

@@ -5,9 +5,9 @@
 #include "creative/player/content/element/model/facebook/graph/FacebookResultEvent.h"
 #include "log/Guarded.h"
 #include "log/Logger.h"
-#include "platform/Clock.h"
-#include "platform/HttpFault.h"
-#include "platform/PictureLoader.h"
+#include "platform/core/Clock.h"
+#include "platform/net/HttpFault.h"
+#include "platform/ui/PictureLoader.h"
 #include "player/components/ImageElement.h"
 
 #include <QJsonDocument>

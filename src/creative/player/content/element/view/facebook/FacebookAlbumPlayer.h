@@ -5,8 +5,8 @@
 #include "creative/player/content/element/view/base/GalleryPlayer.h"
 #include "creative/player/content/element/view/base/IGalleryItem.h"
 #include "creative/player/content/element/view/base/IGalleryLoader.h"
-#include "platform/Timeout.h"
-#include "platform/Timer.h"
+#include "platform/core/Timeout.h"
+#include "platform/core/Timer.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "log/Logger.h"
 #include "manager/ServerManager.h"
-#include "platform/HttpCall.h"
-#include "platform/HttpClient.h"
+#include "platform/net/HttpCall.h"
+#include "platform/net/HttpClient.h"
 #include "utils/StringsUtil.h"
 #include "utils/ValueReadings.h"
 

@@ -2,8 +2,8 @@
 
 #include "creative/player/content/element/view/ftp/FTPData.h"
 #include "creative/player/content/element/view/ftp/FtpLoaderEvent.h"
-#include "platform/HttpCall.h"
-#include "platform/PoolQueue.h"
+#include "platform/net/HttpCall.h"
+#include "platform/system/PoolQueue.h"
 
 #include <QByteArray>
 #include <QList>

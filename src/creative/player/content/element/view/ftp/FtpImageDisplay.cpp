@@ -1,8 +1,8 @@
 #include "creative/player/content/element/view/ftp/FtpImageDisplay.h"
 
 #include "log/Logger.h"
-#include "platform/Clock.h"
-#include "platform/ImageControl.h"
+#include "platform/core/Clock.h"
+#include "platform/ui/ImageControl.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 
 #include "creative/player/content/element/model/FtpPlayerVO.h"
 #include "creative/player/content/element/view/ftp/FTPListLoader.h"
-#include "platform/EffectSequence.h"
-#include "platform/FadeEffect.h"
-#include "platform/SkinnableComponent.h"
-#include "platform/Timer.h"
+#include "platform/ui/EffectSequence.h"
+#include "platform/ui/FadeEffect.h"
+#include "platform/ui/SkinnableComponent.h"
+#include "platform/core/Timer.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>

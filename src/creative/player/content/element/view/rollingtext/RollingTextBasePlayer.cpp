@@ -3,8 +3,8 @@
 #include "creative/player/content/element/view/components/QmlItems.h"
 #include "creative/player/content/element/view/rollingtext/TextEntryPlayer.h"
 #include "log/ILogger.h"
-#include "platform/Clock.h"
-#include "platform/FrameTicker.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FrameTicker.h"
 
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "creative/player/content/element/model/rollingtext/RollingTextFormatData.h"
 #include "creative/player/content/element/model/rollingtext/TextEntryPlayerVO.h"
 #include "creative/player/content/element/view/base/CreativePlayer.h"
-#include "platform/LayoutGroup.h"
-#include "platform/Timeout.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/core/Timeout.h"
 
 #include <QList>
 #include <QPointF>

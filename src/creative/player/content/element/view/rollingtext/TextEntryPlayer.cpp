@@ -2,7 +2,7 @@
 
 #include "creative/player/content/element/view/components/QmlItems.h"
 #include "log/Logger.h"
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 
 namespace tolmaren::creative::player::content::element::view::rollingtext {
 

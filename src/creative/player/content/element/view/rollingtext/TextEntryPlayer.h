@@ -2,9 +2,9 @@
 
 #include "creative/player/content/element/model/base/TextFormatData.h"
 #include "creative/player/content/element/model/rollingtext/TextEntryPlayerVO.h"
-#include "creative/player/content/element/view/components/TextDisplayStyle.h"
-#include "creative/player/content/element/view/components/TextStyles.h"
-#include "platform/LayoutGroup.h"
+#include "creative/player/content/element/view/components/textflow/TextDisplayStyle.h"
+#include "creative/player/content/element/view/components/textflow/TextStyles.h"
+#include "platform/ui/LayoutGroup.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "creative/RecordExpect.h"
 #include "creative/player/content/element/model/base/CreativePlayerVO.h"
 #include "creative/player/content/element/view/base/CreativePlayer.h"
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
 #include "platform/graphics/GraphicRect.h"
 #include "player/components/IMediaElement.h"
 #include "support/LogCapture.h"

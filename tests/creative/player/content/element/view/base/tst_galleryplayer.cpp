@@ -5,7 +5,7 @@
 #include "creative/player/content/element/view/base/IGalleryItem.h"
 #include "creative/player/content/element/view/base/IGalleryLoader.h"
 #include "manager/LoaderManager.h"
-#include "platform/FadeEffect.h"
+#include "platform/ui/FadeEffect.h"
 #include "player/PlayFixture.h"
 #include "player/components/IMediaElement.h"
 #include "player/components/ImageElement.h"

@@ -1,5 +1,5 @@
 #include "creative/player/content/element/view/components/LoadingAnimation.h"
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "support/OffscreenWindow.h"
 #include "support/TestMain.h"
 #include "support/VirtualClock.h"

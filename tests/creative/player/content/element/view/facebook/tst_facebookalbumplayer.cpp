@@ -3,7 +3,7 @@
 #include "creative/player/content/element/view/PlayerViewFactory.h"
 #include "creative/player/content/element/view/facebook/FacebookAlbumPlayer.h"
 #include "manager/LoaderManager.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "player/PlayFixture.h"
 #include "player/components/ImageElement.h"
 #include "support/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "creative/RecordExpect.h"
 #include "creative/player/content/element/view/rollingtext/TextEntryPlayer.h"
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "support/OffscreenWindow.h"
 #include "support/TestMain.h"
 #include "support/TextGrab.h"

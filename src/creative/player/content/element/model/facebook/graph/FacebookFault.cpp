@@ -1,7 +1,7 @@
 #include "creative/player/content/element/model/facebook/graph/FacebookFault.h"
 
 #include "creative/player/content/element/model/facebook/graph/FacebookGraph.h"
-#include "platform/HttpFault.h"
+#include "platform/net/HttpFault.h"
 
 namespace tolmaren::creative::player::content::element::model::facebook::graph {
 

@@ -3,11 +3,11 @@
 #include "log/ILogger.h"
 #include "log/LogSource.h"
 #include "log/Logger.h"
-#include "platform/HttpCall.h"
-#include "platform/HttpClient.h"
-#include "platform/HttpFault.h"
-#include "platform/HttpResponse.h"
-#include "platform/Platform.h"
+#include "platform/net/HttpCall.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpFault.h"
+#include "platform/net/HttpResponse.h"
+#include "platform/core/Platform.h"
 #include "utils/JSONC.h"
 
 #include <QJsonArray>

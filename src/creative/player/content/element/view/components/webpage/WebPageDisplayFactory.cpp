@@ -4,7 +4,7 @@
 #include "creative/player/content/element/view/components/webpage/WebPageStageViewDisplay.h"
 #include "creative/player/content/element/view/components/webpage/WebPageStubDisplay.h"
 #include "log/Logger.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/web/WebEngine.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #include "creative/player/content/element/view/components/webpage/WebPageStubDisplay.h"
 
 #include "log/Logger.h"
-#include "platform/SkinnableComponent.h"
+#include "platform/ui/SkinnableComponent.h"
 #include "platform/web/WebEngine.h"
 
 #include <QDesktopServices>

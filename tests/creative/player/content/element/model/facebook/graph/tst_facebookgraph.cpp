@@ -1,6 +1,6 @@
 #include "creative/player/content/element/model/facebook/graph/FacebookGraph.h"
-#include "platform/HttpCall.h"
-#include "platform/Platform.h"
+#include "platform/net/HttpCall.h"
+#include "platform/core/Platform.h"
 #include "support/LogCapture.h"
 #include "support/TempUserFolder.h"
 #include "support/TestMain.h"
