@@ -23,8 +23,8 @@ void onElementNew(GObject *, GstClockTime, GstElement *element)
     GstElementFactory *factory = gst_element_get_factory(element);
     if (!factory || !g_str_has_prefix(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "avdec_"))
         return;
-    GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
-    if (spec && G_PARAM_SPEC_VALUE_TYPE(spec) == G_TYPE_INT)
+    GParamSpec *maxThreads = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+    if (maxThreads && G_PARAM_SPEC_VALUE_TYPE(maxThreads) == G_TYPE_INT)
         g_object_set(element, "max-threads", DecoderThreadLimit::THREADS, nullptr);
 }
 
