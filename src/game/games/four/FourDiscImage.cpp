@@ -8,38 +8,19 @@
 namespace tolmaren::game::games::four {
 
 FourDiscImage::FourDiscImage(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : CellPicture(parent)
 {
-    setAntialiasing(true);
-}
-
-void FourDiscImage::setColor(int color)
-{
-    if (m_color == color)
-        return;
-    m_color = color;
-    emit changed();
-    update();
-}
-
-void FourDiscImage::setGlow(bool on)
-{
-    if (m_glow == on)
-        return;
-    m_glow = on;
-    emit changed();
-    update();
 }
 
 // Our own discs: seat 0 a deep red, seat 1 a warm yellow, each with a rim
 // and a soft light; the glowing variant adds a bright halo around it.
 void FourDiscImage::paint(QPainter *painter)
 {
-    if (m_color != Board::BLACK && m_color != Board::WHITE)
+    if (color() != Board::BLACK && color() != Board::WHITE)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     const QPointF centre(width() / 2, height() / 2);
-    if (m_glow) {
+    if (glow()) {
         const double glowR = width() / 2;
         QRadialGradient halo(centre, glowR);
         halo.setColorAt(0.6, QColor(255, 255, 210, 255));
@@ -49,9 +30,9 @@ void FourDiscImage::paint(QPainter *painter)
         painter->setBrush(halo);
         painter->drawEllipse(centre, glowR, glowR);
     }
-    const bool black = m_color == Board::BLACK;
+    const bool black = color() == Board::BLACK;
     const QColor base = black ? QColor(196, 30, 42) : QColor(250, 204, 40);
-    const double r = (m_glow ? width() * PLAIN_SHARE : width()) / 2 - 1;
+    const double r = (glow() ? width() * PLAIN_SHARE : width()) / 2 - 1;
     QRadialGradient light(centre - QPointF(r / 3, r / 3), r * 1.4);
     light.setColorAt(0, base.lighter(135));
     light.setColorAt(1, base.darker(125));

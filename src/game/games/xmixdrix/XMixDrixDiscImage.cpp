@@ -7,46 +7,27 @@
 namespace tolmaren::game::games::xmixdrix {
 
 XMixDrixDiscImage::XMixDrixDiscImage(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : CellPicture(parent)
 {
-    setAntialiasing(true);
-}
-
-void XMixDrixDiscImage::setColor(int color)
-{
-    if (m_color == color)
-        return;
-    m_color = color;
-    emit changed();
-    update();
-}
-
-void XMixDrixDiscImage::setGlow(bool on)
-{
-    if (m_glow == on)
-        return;
-    m_glow = on;
-    emit changed();
-    update();
 }
 
 // Our own marks: a coral X and a teal O with round ends; glowing, the cell
 // lights up behind a brighter mark.
 void XMixDrixDiscImage::paint(QPainter *painter)
 {
-    if (m_color != Board::X && m_color != Board::O)
+    if (color() != Board::X && color() != Board::O)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF box(0, 0, width(), height());
-    const bool x = m_color == Board::X;
+    const bool x = color() == Board::X;
     const QColor ink = x ? QColor(255, 96, 80) : QColor(50, 210, 190);
-    if (m_glow) {
+    if (glow()) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(255, 236, 130, 200));
         painter->drawRoundedRect(box.adjusted(4, 4, -4, -4), 16, 16);
     }
     const QRectF mark = box.adjusted(30, 32, -30, -32);
-    QPen pen(m_glow ? ink.darker(130) : ink, 16, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(glow() ? ink.darker(130) : ink, 16, Qt::SolidLine, Qt::RoundCap);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     if (x) {
